@@ -1,0 +1,16 @@
+// Code page 437 glyphs in UTF-8: how bytes that come from outside are shown on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarnvell {
+
+// Appends text written as plain lines: a newline and a tab stay, a 0 becomes a blank, every
+// other byte below 32 and every byte from 127 up becomes its code page 437 glyph.
+void appendPlainLineGlyphs(std::string_view text, std::string& into);
+
+// Appends the glyph of one screen cell (0 as a blank).
+void appendCellGlyph(unsigned char cell, std::string& into);
+
+}  // namespace tarnvell

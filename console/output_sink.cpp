@@ -1,0 +1,80 @@
+// The buffered standard output: writes whole buffers with write(2), and ends the run when
+// standard output is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
+#include "console/output_sink.h"
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+#include "console/end_run.h"
+#include "console/glyphs.h"
+
+namespace tarnvell {
+
+OutputSink& out() {
+  static OutputSink sink;
+  return sink;
+}
+
+void OutputSink::write(std::string_view text) {
+  buffer_.append(text.data(), text.size());
+  flushIfFull();
+}
+
+void OutputSink::write(char byte) {
+  buffer_.push_back(byte);
+  flushIfFull();
+}
+
+void OutputSink::writeNumber(long long value) {
+  write(std::string_view(std::to_string(value)));
+}
+
+void OutputSink::writeForeign(std::string_view text) {
+  if (!terminal_) {
+    write(text);
+    return;
+  }
+  appendPlainLineGlyphs(text, buffer_);
+  flushIfFull();
+}
+
+static void endAsClosedPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+  raise(SIGPIPE);
+}
+
+bool OutputSink::flush() {
+  if (capture_ != nullptr) {
+    capture_->append(buffer_);
+    buffer_.clear();
+    return true;
+  }
+  std::size_t sent = 0;
+  while (sent < buffer_.size() && !failed_) {
+    ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + sent, buffer_.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno == EPIPE) endAsClosedPipe();
+      failed_ = true;
+    }
+  }
+  buffer_.clear();
+  if (failed_) endRun(255);
+  return !failed_;
+}
+
+void OutputSink::reset() {
+  buffer_.clear();
+  failed_ = false;
+  terminal_ = false;
+}
+
+}  // namespace tarnvell

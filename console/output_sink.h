@@ -1,0 +1,53 @@
+// The one buffered writer to standard output. Everything the program writes goes through it;
+// it flushes only when its buffer is full or the run ends. Bytes that come from outside (the
+// definition file, the command line) are written with writeForeign, so that a terminal never
+// receives them as control characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnvell {
+
+class OutputSink {
+ public:
+  // Writes the program's own text.
+  void write(std::string_view text);
+  void write(char byte);
+  void writeNumber(long long value);
+  // Writes text that comes from outside; on a terminal it is shown through printable glyphs.
+  void writeForeign(std::string_view text);
+  // Writes bytes that must reach the terminal as they are (control sequences, glyphs).
+  void writeRaw(std::string_view bytes) { write(bytes); }
+  // Sends what is buffered; false when standard output refused it.
+  bool flush();
+
+  // Whether foreign text is shown through glyphs (standard output is a terminal).
+  void setTerminal(bool terminal) { terminal_ = terminal; }
+  bool terminal() const { return terminal_; }
+  // Whether a write to standard output has failed during this run.
+  bool failed() const { return failed_; }
+
+  // Tests and the fuzz target collect the output in memory instead of writing it.
+  void captureInto(std::string* capture) { capture_ = capture; }
+  // Drops what is buffered and every state (for a new in-process run).
+  void reset();
+
+ private:
+  void flushIfFull() {
+    if (buffer_.size() >= kFlushAt) flush();
+  }
+  static constexpr std::size_t kFlushAt = 1 << 16;
+
+  std::string buffer_;
+  std::string* capture_ = nullptr;
+  bool terminal_ = false;
+  bool failed_ = false;
+};
+
+// The process's standard output.
+OutputSink& out();
+
+}  // namespace tarnvell

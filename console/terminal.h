@@ -1,0 +1,16 @@
+// The console on a real terminal: the screen model painted on it, and keys from /dev/tty.
+#pragma once
+
+#include <memory>
+
+#include "console/console.h"
+
+namespace tarnvell {
+
+// Whether the pages go to a terminal: standard output is one and TERM is set and not "dumb".
+bool outputIsTerminal();
+
+// The pager's console on the terminal; none when standard output is not a terminal.
+std::unique_ptr<Console> openTerminalConsole();
+
+}  // namespace tarnvell

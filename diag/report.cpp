@@ -1,0 +1,53 @@
+// Writing the reports.
+#include "diag/report.h"
+
+#include <string>
+
+#include "console/end_run.h"
+#include "console/output_sink.h"
+
+namespace tarnvell {
+
+static void writeHeading(ErrorCode code, std::int64_t line, std::string_view afterColon) {
+  OutputSink& sink = out();
+  if (line != 0) {
+    sink.write("Error in Line ");
+    sink.writeNumber(line);
+    sink.write(afterColon);
+  }
+  sink.write(errorMessage(code));
+  sink.write(".\n");
+}
+
+static void writeQuote(std::string_view text) {
+  OutputSink& sink = out();
+  sink.write('"');
+  sink.writeForeign(text);
+  sink.write("\"\n");
+}
+
+void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
+                       std::int64_t backoff) {
+  auto position = static_cast<std::int64_t>(reader.position());
+  std::int64_t from = position - backoff;
+  if (from < 0) from = 0;
+  std::string quoted;
+  reader.seek(static_cast<std::uint64_t>(from));
+  reader.readQuotedLine(quoted);
+  writeHeading(code, line, ":");
+  writeQuote(quoted);
+  endRun(255);
+}
+
+void reportTextError(ErrorCode code, std::int64_t line, std::string_view text) {
+  writeHeading(code, line, ": ");
+  writeQuote(text);
+  endRun(255);
+}
+
+void reportTextError(ErrorCode code, std::int64_t line) {
+  writeHeading(code, line, ": ");
+  endRun(255);
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,23 @@
+// The two reporters through which every fault ends the run with exit status 255.
+// A report: "Error in Line N:" (reader form) or "Error in Line N: " (text form), unless the
+// line is 0; the message and ".\n"; then the quoted text between double quotes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "diag/catalogue.h"
+#include "reader/line_reader.h"
+
+namespace tarnvell {
+
+// Quotes the file from `backoff` bytes before the reader's position to the end of that line.
+[[noreturn]] void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
+                                    std::int64_t backoff);
+
+// Quotes the given text.
+[[noreturn]] void reportTextError(ErrorCode code, std::int64_t line, std::string_view text);
+// Quotes nothing: the report is the message line alone.
+[[noreturn]] void reportTextError(ErrorCode code, std::int64_t line);
+
+}  // namespace tarnvell

@@ -1,0 +1,36 @@
+// The order of a run: banner; usage text, or load, listing and pages; the end of the run.
+#include "driver/run.h"
+
+#include "console/end_run.h"
+#include "console/output_sink.h"
+#include "console/terminal.h"
+#include "listing/definition_view.h"
+
+namespace tarnvell {
+
+const char kBanner[] = "Tarnvell   Version 1.00 checker and viewer of definition files\n\n";
+const char kUsage[] =
+    "Usage: TARNVELL <def-file>\n       \n\t   def-file    name of the definition file to check\n\n";
+
+void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                     Console* terminal) {
+  DefinitionView view;
+  view.load(name, std::move(source));
+  view.show(terminal);
+}
+
+void runTarnvell(int argc, char** argv) {
+  OutputSink& sink = out();
+  sink.setTerminal(outputIsTerminal());
+  sink.write(kBanner);
+  if (argc <= 1) {
+    sink.write(kUsage);
+    endRun(0);
+  }
+  std::string name = argv[1];
+  std::unique_ptr<Console> terminal = openTerminalConsole();
+  checkDefinition(name, openFileSource(name), terminal.get());
+  endRun(0);
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,26 @@
+// The run of the program: the banner, the command line, and the check of one definition file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "reader/byte_source.h"
+
+namespace tarnvell {
+
+// The whole program; ends through endRun.
+[[noreturn]] void runTarnvell(int argc, char** argv);
+
+// Loads the definition from the source (none: the file could not be opened) and shows it,
+// through the pager when a terminal console is given, else as text. Returns after a sound
+// file; a fault ends the run inside.
+void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                     Console* terminal);
+
+// The banner line and the empty line after it.
+extern const char kBanner[];
+// The text written when no file is named.
+extern const char kUsage[];
+
+}  // namespace tarnvell

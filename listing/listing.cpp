@@ -1,0 +1,82 @@
+// The listing of string settings and variables, and the loop over the statement pages.
+#include "listing/definition_view.h"
+
+#include <string_view>
+
+#include "console/output_sink.h"
+#include "console/screen.h"
+
+namespace tarnvell {
+
+namespace {
+
+struct LabelLine {
+  int slot;
+  std::string_view label;
+  int secondSlot;  // -1 when the setting has no second value
+};
+
+constexpr LabelLine kLabelLines[] = {
+    {StringCharacter, "String Character", StringCharacter2},
+    {OneLineComment, "One Line Comment", -1},
+    {StartCommentBlock, "Start Comment Block", -1},
+    {EndCommentBlock, "End Comment Block", -1},
+    {EndStatement, "End Statement", -1},
+    {StartBlock, "Start Block", StartBlock2},
+    {EndBlock, "End Block", EndBlock2},
+    {DuplicateCharacter, "Duplicate Character", -1},
+};
+
+constexpr std::string_view kPrompt = "\n\nHit any key to see the next Keyword statment...";
+
+}  // namespace
+
+void writeListing(const Definition& definition) {
+  OutputSink& sink = out();
+  sink.write("\nString constants:\n=================\n\n");
+  for (const LabelLine& line : kLabelLines) {
+    sink.write(line.label);
+    sink.write(": ");
+    if (definition.settings[line.slot]) sink.writeForeign(*definition.settings[line.slot]);
+    if (line.secondSlot >= 0 && definition.settings[line.secondSlot]) {
+      sink.write(" , ");
+      sink.writeForeign(*definition.settings[line.secondSlot]);
+    }
+    sink.write('\n');
+  }
+  sink.write("\nVariables:\n==========\n\n");
+  const VariableTable& variables = definition.variables;
+  for (int i = 0; i < variables.count(); ++i) {
+    sink.writeForeign(variables.name(i));
+    sink.write('=');
+    sink.writeNumber(variables.value(i));
+    sink.write('\n');
+  }
+}
+
+void DefinitionView::show(Console* terminal) {
+  writeListing(*this);
+  if (terminal == nullptr) {
+    Screen screen;
+    for (const PatternNode* root = statements; root != nullptr; root = root->alternative) {
+      screen.clear();
+      eventCounter = 1;
+      drawNode(screen, root, 1, 1, 1);
+      out().write(screen.pageText());
+    }
+    return;
+  }
+  const PatternNode* current = statements;
+  for (;;) {
+    terminal->waitKey();
+    terminal->clear();
+    if (current == nullptr) return;
+    eventCounter = 1;
+    drawNode(*terminal, current, 1, 1, 1);
+    current = current->alternative;
+    terminal->place(3, 16);
+    for (char c : kPrompt) terminal->write(static_cast<unsigned char>(c));
+  }
+}
+
+}  // namespace tarnvell

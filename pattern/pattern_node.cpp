@@ -1,0 +1,38 @@
+// The link operations of pattern nodes.
+#include "pattern/pattern_node.h"
+
+#include "diag/report.h"
+
+namespace tarnvell {
+
+void PatternNode::addLinkKind(SlotKind kind) {
+  for (SlotKind& entry : linkOrder) {
+    if (entry == SlotKind::Free) {
+      entry = kind;
+      return;
+    }
+  }
+  reportTextError(err::General, 0);
+}
+
+const void* PatternNode::linkAt(int i) const {
+  switch (linkOrder[i]) {
+    case SlotKind::Continuation: return continuation;
+    case SlotKind::Alternative: return alternative;
+    case SlotKind::Choice: return choice;
+    case SlotKind::Optional: return optional;
+    case SlotKind::Event: return event;
+    default: return nullptr;
+  }
+}
+
+int PatternNode::linkFromParent() const {
+  if (parent == nullptr) return -1;
+  if (parent->continuation == this) return 1;
+  if (parent->alternative == this) return 2;
+  if (parent->choice == this) return 3;
+  if (parent->optional == this) return 4;
+  return -1;
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,146 @@
+// The line reader's block loading, put-back and seeking.
+#include "reader/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnvell {
+
+// Reads until the span is full or the source has no more (a source may hand out less per call).
+static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned char* into,
+                             std::size_t capacity) {
+  std::size_t got = 0;
+  while (got < capacity) {
+    std::size_t n = source.readAt(offset + got, into + got, capacity - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+LineReader::LineReader() : buffer_(kBlock + kKeep) {
+  cur_ = end_ = buffer_.data();
+}
+
+void LineReader::open(std::unique_ptr<ByteSource> source) {
+  source_ = std::move(source);
+  stop_ = source_->size();
+  base_ = 0;
+  cur_ = end_ = buffer_.data();
+  endsDelivered_ = 0;
+}
+
+void LineReader::close() { source_.reset(); }
+
+std::uint64_t LineReader::fileLength() const { return source_ ? source_->size() : 0; }
+
+int LineReader::getSlow() {
+  for (;;) {
+    if (cur_ >= end_) {
+      if (!loadNext()) {
+        ++endsDelivered_;
+        return kEnd;
+      }
+      continue;
+    }
+    unsigned char c = *cur_;
+    if (c == '\r') {
+      ++cur_;
+      continue;
+    }
+    if (c == kCtrlZ) {
+      stop_ = position();
+      end_ = cur_;
+      ++endsDelivered_;
+      return kEnd;
+    }
+    ++cur_;
+    line_ += (c == '\n');
+    return c;
+  }
+}
+
+bool LineReader::loadNext() {
+  std::uint64_t at = position();
+  if (source_ == nullptr || at >= stop_) return false;
+  unsigned char* buffer = buffer_.data();
+  std::size_t keep = std::min<std::size_t>(kKeep, static_cast<std::size_t>(cur_ - buffer));
+  std::memmove(buffer, cur_ - keep, keep);
+  std::size_t got = source_->readAt(at, buffer + keep, buffer_.size() - keep);
+  base_ = at - keep;
+  cur_ = buffer + keep;
+  if (got == 0) {  // the file is shorter than it was when opened
+    stop_ = at;
+    end_ = cur_;
+    return false;
+  }
+  end_ = buffer + keep + static_cast<std::size_t>(std::min<std::uint64_t>(got, stop_ - at));
+  return true;
+}
+
+void LineReader::loadAround(std::uint64_t offset, std::uint64_t newBase) {
+  unsigned char* buffer = buffer_.data();
+  std::size_t got = source_ ? readFully(*source_, newBase, buffer, buffer_.size()) : 0;
+  base_ = newBase;
+  std::uint64_t deliverable = stop_ > newBase ? std::min<std::uint64_t>(got, stop_ - newBase) : 0;
+  end_ = buffer + deliverable;
+  cur_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
+}
+
+void LineReader::stepBack() {
+  do {
+    if (cur_ == buffer_.data()) {
+      if (base_ == 0) return;
+      std::uint64_t at = base_;
+      loadAround(at, at > kBlock / 2 ? at - kBlock / 2 : 0);
+    }
+    --cur_;
+  } while (*cur_ == '\r');
+}
+
+void LineReader::putBack(unsigned char c) {
+  if (c == 255 && endsDelivered_ > 0) {
+    --endsDelivered_;
+    return;
+  }
+  stepBack();
+  if (c == '\n') --line_;
+}
+
+void LineReader::readLine(std::string& into, unsigned char delimiter) {
+  into.clear();
+  for (;;) {
+    int c = get();
+    if (c == kEnd || c == delimiter) return;
+    into.push_back(static_cast<char>(c));
+  }
+}
+
+void LineReader::readQuotedLine(std::string& into) {
+  std::int64_t line = line_;
+  readLine(into, '\n');
+  line_ = line;
+}
+
+void LineReader::seek(std::uint64_t offset) {
+  loadAround(offset, offset);
+  endsDelivered_ = 0;
+}
+
+std::uint64_t LineReader::lengthBeforeTrailingReturns() const {
+  if (source_ == nullptr) return 0;
+  std::uint64_t end = source_->size();
+  unsigned char block[4096];
+  while (end > 0) {
+    std::uint64_t from = end > sizeof block ? end - sizeof block : 0;
+    std::size_t got = readFully(*source_, from, block, static_cast<std::size_t>(end - from));
+    if (got < end - from) return end;  // a short read: take the length as it stands
+    std::size_t i = got;
+    while (i > 0 && block[i - 1] == '\r') --i;
+    if (i > 0) return from + i;
+    end = from;
+  }
+  return 0;
+}
+
+}  // namespace tarnvell

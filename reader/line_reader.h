@@ -1,0 +1,76 @@
+// The reader every parser takes the definition file through, one character at a time.
+// Text mode: every carriage return is dropped, a Ctrl-Z ends the input, and the end of the
+// input reads as kEnd. position() is the offset of the next byte of the file not yet examined
+// (a dropped carriage return counts once stepped over); line() is the number of the line in
+// which the next character stands. Up to two characters just taken may be given back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reader/byte_source.h"
+
+namespace tarnvell {
+
+class LineReader {
+ public:
+  static constexpr int kEnd = -1;
+
+  LineReader();
+
+  void open(std::unique_ptr<ByteSource> source);
+  bool isOpen() const { return source_ != nullptr; }
+  void close();
+
+  // The next character, 0..255, or kEnd once the input has ended (and on every later call).
+  int get() {
+    if (cur_ < end_) {
+      unsigned char c = *cur_;
+      if (c != '\r' && c != kCtrlZ) {
+        ++cur_;
+        line_ += (c == '\n');
+        return c;
+      }
+    }
+    return getSlow();
+  }
+  // Gives back the character just taken (255 for kEnd), so that get returns it again.
+  void putBack(unsigned char c);
+  // Takes characters up to the delimiter (taken, not stored) or the end of the input.
+  void readLine(std::string& into, unsigned char delimiter);
+  // The same up to a newline, leaving the line count alone (for quoting a line in a report).
+  void readQuotedLine(std::string& into);
+
+  std::int64_t line() const { return line_; }
+  std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - buffer_.data()); }
+  // Moves to a byte offset of the file; the line count is not changed.
+  void seek(std::uint64_t offset);
+  // The file's length in bytes.
+  std::uint64_t fileLength() const;
+  // The file's length short of the carriage returns that run up to its physical end.
+  std::uint64_t lengthBeforeTrailingReturns() const;
+
+ private:
+  static constexpr unsigned char kCtrlZ = 26;
+  static constexpr std::size_t kBlock = 1 << 18;
+  static constexpr std::size_t kKeep = 64;  // bytes kept before a new block, for put-back
+
+  int getSlow();
+  bool loadNext();
+  void loadAround(std::uint64_t offset, std::uint64_t newBase);
+  void stepBack();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<unsigned char> buffer_;
+  std::uint64_t base_ = 0;  // file offset of buffer_[0]
+  const unsigned char* cur_;
+  const unsigned char* end_;  // end of what may be delivered from the buffer
+  std::uint64_t stop_ = 0;    // where the input ends: the file's size, or its first Ctrl-Z
+  std::int64_t line_ = 1;
+  std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
+};
+
+}  // namespace tarnvell

@@ -1,0 +1,37 @@
+// The numeric variables: names in declaration order with their indexes (tabs 0, spaces 1,
+// then the declared ones from 2) and their signed 16-bit values. Names are case-sensitive.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnvell {
+
+class VariableTable {
+ public:
+  // A table can hold 128 variables, indexes 0 to 127.
+  static constexpr int kMaxVariables = 128;
+  static constexpr int kNone = -1;
+
+  VariableTable();
+
+  // The index of the variable with that name, or kNone.
+  int find(std::string_view name) const;
+  // Appends a variable (whose name is new) with the next index and the value 0.
+  int declare(std::string_view name);
+  int count() const { return static_cast<int>(names_.size()); }
+
+  const std::string& name(int index) const { return names_[static_cast<std::size_t>(index)]; }
+  std::int16_t value(int index) const { return values_[static_cast<std::size_t>(index)]; }
+  void setValue(int index, std::int16_t value) { values_[static_cast<std::size_t>(index)] = value; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::int16_t> values_;
+  std::map<std::string, int, std::less<>> index_;
+};
+
+}  // namespace tarnvell

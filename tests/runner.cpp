@@ -1,0 +1,105 @@
+// The test runners.
+#include "tests/runner.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "console/end_run.h"
+#include "console/output_sink.h"
+#include "driver/run.h"
+#include "reader/byte_source.h"
+
+namespace tarnvell::test {
+
+std::string banner() { return kBanner; }
+
+std::string header(std::string_view name) {
+  return banner() + "Definition file:\t" + std::string(name) + "\n";
+}
+
+static std::string makeTempFolder() {
+  std::string pattern = "/tmp/tarnvell-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+static RunResult runIn(const std::string& folder, const std::vector<std::string>& args) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    int nullInput = open("/dev/null", O_RDONLY);
+    dup2(nullInput, 0);
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    std::vector<char*> argv;
+    std::string program = TARNVELL_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  RunResult result;
+  char block[65536];
+  ssize_t n;
+  while ((n = read(pipeEnds[0], block, sizeof block)) > 0) result.output.append(block, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& args) {
+  std::string folder = makeTempFolder();
+  RunResult result = runIn(folder, args);
+  std::system(("rm -rf '" + folder + "'").c_str());
+  return result;
+}
+
+RunResult runOnFile(std::string_view contents) {
+  std::string folder = makeTempFolder();
+  {
+    std::ofstream file(folder + "/t.def", std::ios::binary);
+    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  }
+  RunResult result = runIn(folder, {"t.def"});
+  std::system(("rm -rf '" + folder + "'").c_str());
+  return result;
+}
+
+namespace {
+struct RunEnded {
+  int status;
+};
+[[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
+}  // namespace
+
+RunResult runInProcess(std::string_view contents, std::size_t piece) {
+  RunResult result;
+  OutputSink& sink = out();
+  sink.reset();
+  sink.captureInto(&result.output);
+  setRunEnder(throwRunEnded);
+  try {
+    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr);
+    endRun(0);
+  } catch (const RunEnded& ended) {
+    result.status = ended.status;
+  }
+  setRunEnder(nullptr);
+  sink.captureInto(nullptr);
+  result.output = banner() + result.output;
+  return result;
+}
+
+}  // namespace tarnvell::test

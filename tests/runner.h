@@ -1,0 +1,30 @@
+// Runs the checker for tests: the built program on a file (output and exit status exactly as a
+// user sees them), or the same run inside this process over memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnvell::test {
+
+struct RunResult {
+  std::string output;
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
+};
+
+// The banner and its empty line, as every run starts.
+std::string banner();
+// The banner and the name line of a file that opened.
+std::string header(std::string_view name = "t.def");
+
+// Runs the built program with these arguments in a fresh temporary folder, standard input
+// from /dev/null, standard output into a pipe.
+RunResult runProgram(const std::vector<std::string>& args);
+// Writes `contents` to t.def in a fresh temporary folder and runs the program on it.
+RunResult runOnFile(std::string_view contents);
+// The same check inside this process, reading from memory handed out in pieces of `piece`
+// bytes (0: all at once); the output is what the program would write after its banner.
+RunResult runInProcess(std::string_view contents, std::size_t piece = 0);
+
+}  // namespace tarnvell::test
