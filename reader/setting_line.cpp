@@ -104,7 +104,10 @@ void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) 
     std::size_t q = valueStart + 1;
     while (q < rest.size() && rest[q] != '"') {
       if (rest[q] == '\\') {
-        if (q + 1 >= rest.size()) break;
+        if (q + 1 >= rest.size()) {
+          q = rest.size();  // the escape runs off the line: no closing quote
+          break;
+        }
         value.push_back(escaped(rest[q + 1]));
         q += 2;
       } else {
