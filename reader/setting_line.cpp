@@ -128,7 +128,8 @@ void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) 
 void readSettingLine(Definition& definition, std::int64_t line) {
   LineReader& reader = definition.reader;
   std::uint64_t nameStart = reader.position();
-  std::string name;
+  std::string& name = definition.settingName;
+  name.clear();
   for (;;) {
     int c = reader.get();
     if (c == LineReader::kEnd || classify(static_cast<unsigned char>(c)) != CharClass::Word) {
@@ -138,7 +139,7 @@ void readSettingLine(Definition& definition, std::int64_t line) {
     name.push_back(static_cast<char>(c));
   }
   std::uint64_t restStart = reader.position();
-  std::string rest;
+  std::string& rest = definition.settingRest;
   reader.readLine(rest, '\n');
   SettingLine setting{definition, line, nameStart, restStart, reader.position(), rest};
 
