@@ -33,11 +33,11 @@ EventNode* readActions(Definition& definition, EventNode** link) {
     if (c == '"') inQuotes = !inQuotes;
     text.push_back(static_cast<char>(c));
     if (c == '\\') {
-      // Whatever follows is stored unseen, a '.', a double quote or a byte 255 included; only
-      // the end of the input itself still ends the text.
+      // Whatever follows is stored unseen, a '.', a double quote or the end of the input
+      // included (as the character 255, which the compiler then rejects after the backslash).
       int escaped = reader.get();
-      if (escaped == LineReader::kEnd) break;
       text.push_back(static_cast<char>(escaped));
+      if (escaped == LineReader::kEnd) break;
     }
   }
   EventNode* event = definition.arena.make<EventNode>();

@@ -36,9 +36,10 @@ TEST(ActionFiles, ReportsCarryTheLineOfTheClosingFullStop) {
       {".'k' \\. x.\n", "Error in Line 1: ( expected.\n\"\\. x\"\n"},
       // Single quotes are not tracked: the '.' between them ends the text.
       {".'k' copyto('.').\n", "Error in Line 1: ' expected.\n\"\"\n"},
-      // The end of the input right after a backslash adds nothing to the text.
+      // The end of the input right after a backslash is taken into the text as the character
+      // 255, which no escape holds.
       {".'k' put(\"a\\", "Error in Line 1: Illegal char after '\\'.use '\\t' , '\\n' , '\\\\' "
-                        "instead.\n\"\"\n"},
+                        "instead.\n\"\xff\"\n"},
       {".'k' put(\"a.", "Error in Line 1: \" expected.\n\"\"a.\"\n"},
   };
   for (const FileCase& c : cases) {
