@@ -71,8 +71,8 @@ constexpr unsigned char kEndOfInput = 255;
 
 class StatementParser {
  public:
-  explicit StatementParser(Definition& definition)
-      : definition_(definition), reader_(definition.reader) {}
+  StatementParser(Definition& definition, std::string& gathered)
+      : definition_(definition), reader_(definition.reader), gathered_(gathered) {}
 
   // Parses the part that begins at `first`, nested `depth` parts below the statement level.
   // Returns at the command that closes it (for the statement level: at "?.", given back).
@@ -90,7 +90,7 @@ class StatementParser {
   LineReader& reader_;
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
-  std::string gathered_;
+  std::string& gathered_;
 };
 
 PatternNode* StatementParser::storeText(PatternNode* current) {
@@ -195,7 +195,12 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
 }  // namespace
 
 void parsePatternPart(Definition& definition, PatternNode* first, ParseMode) {
-  StatementParser(definition).parsePart(first, 0);
+  // Kept from statement to statement, so that gathering text allocates only when a run is
+  // longer than any before; an unusually long one does not keep its memory.
+  static std::string gathered;
+  constexpr std::size_t kKeptCapacity = 1 << 16;
+  StatementParser(definition, gathered).parsePart(first, 0);
+  if (gathered.capacity() > kKeptCapacity) std::string().swap(gathered);
 }
 
 }  // namespace tarnvell
