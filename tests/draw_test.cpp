@@ -54,7 +54,7 @@ TEST(Draw, StatementsDrawAsTheirPages) {
 }
 
 TEST(Draw, TheSampleStatementShowsItsOptionalPartAndEvent) {
-  EXPECT_EQ(pageOf(".begin?[?$?]?depth+1.?."), "\nbegin\x10[<N>]\x10?1\n");
+  EXPECT_EQ(pageOf("vars = depth\n.begin?[?$?]?depth+1.?."), "\nbegin\x10[<N>]\x10?1\n");
 }
 
 TEST(Draw, AByteZeroIsDrawnUnchanged) {
