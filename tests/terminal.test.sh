@@ -1,7 +1,8 @@
 # The pager in a real terminal: the program runs in an 80x25 tmux window under a plain sh, keys
 # are pressed with send-keys and the screen is read back with capture-pane. Checks the listing,
 # the pages with their glyphs and the prompt on row 18, an arrow key advancing one page, the
-# cleared screen at the end, and the terminal's modes after the last key, Ctrl-C and Ctrl-Z.
+# cleared screen at the end, the terminal's modes after the last key, Ctrl-C and Ctrl-Z, and a
+# run without a controlling terminal, which must not wait for keys.
 # Usage: bash terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -177,5 +178,13 @@ wait_until "the screen cleared after the last key" shell_prompt_after_clear
 record resumed '$?'
 status_is resumed 0 "the resumptions"
 modes_as_before resumed "Ctrl-Z and fg"
+
+# Without a controlling terminal no key can be read: the pages go by without waiting.
+if command -v setsid >/dev/null 2>&1; then
+  type_line "setsid -w ./tarnvell t.def"
+  wait_until "the pages gone by without a controlling terminal" shell_prompt_after_clear
+  record detached '$?'
+  status_is detached 0 "a run without a controlling terminal"
+fi
 
 echo "PASS"
