@@ -1,7 +1,7 @@
 # The pager in a real terminal: the program runs in an 80x25 tmux window under a plain sh, keys
 # are pressed with send-keys and the screen is read back with capture-pane. Checks the listing,
 # the pages with their glyphs and the prompt on row 18, an arrow key advancing one page, the
-# cleared screen at the end, the terminal's modes after the last key, Ctrl-C and Ctrl-Z, and a
+# cleared screen at the end, the terminal's modes after the last key, the ending signals and Ctrl-Z, and a
 # run without a controlling terminal, which must not wait for keys.
 # Usage: bash terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
@@ -118,6 +118,7 @@ tm new-session -d -s pager -x 80 -y 25 -c "$work" \
 [ "$(tm display-message -p -t pager '#{pane_width}x#{pane_height}')" = 80x25 ] ||
   fail "the tmux window is not 80x25"
 wait_until "the shell's prompt" screen_is '$'
+type_line "ulimit -c 0"
 record before 0
 
 start_pager() {
@@ -134,6 +135,11 @@ tm send-keys -t pager Up
 wait_until "page 2 after an arrow key" screen_is "$page2"
 tm send-keys -t pager y
 wait_until "page 3" screen_is "$page3"
+# A smaller terminal shows the top-left part of the page, the full size the whole page again.
+tm resize-window -t pager -x 40 -y 10
+wait_until "page 3 cut to a 40x10 terminal" screen_is third
+tm resize-window -t pager -x 80 -y 25
+wait_until "page 3 whole again" screen_is "$page3"
 tm send-keys -t pager z
 wait_until "the end of the pager" shell_in_front
 wait_until "the screen cleared after the last key" shell_prompt_after_clear
@@ -141,15 +147,24 @@ record finished '$?'
 status_is finished 0 "the last key"
 modes_as_before finished "the last key"
 
-# Ctrl-C on a page.
-start_pager
-tm send-keys -t pager x
-wait_until "page 1" screen_is "$page1"
-tm send-keys -t pager C-c
-wait_until "the end after Ctrl-C" shell_in_front
-record interrupted '$?'
-status_is interrupted 130 "Ctrl-C"
-modes_as_before interrupted "Ctrl-C"
+# Ctrl-C, Ctrl-\\, SIGTERM and SIGHUP on a page end the program by that signal, modes restored.
+ends_by_signal() {
+  local name=$1 status=$2
+  shift 2
+  type_line "sh -c 'echo \$\$ >pid; exec ./tarnvell t.def'"
+  wait_until "the listing" eval 'capture | grep -qx "spaces=0"'
+  tm send-keys -t pager x
+  wait_until "page 1" screen_is "$page1"
+  "$@"
+  wait_until "the end by $name" shell_in_front
+  record "$name" '$?'
+  status_is "$name" "$status" "$name"
+  modes_as_before "$name" "$name"
+}
+ends_by_signal ctrl-c 130 tm send-keys -t pager C-c
+ends_by_signal ctrl-backslash 131 tm send-keys -t pager 'C-\'
+ends_by_signal sigterm 143 eval 'kill -TERM "$(cat "$work/pid")"'
+ends_by_signal sighup 129 eval 'kill -HUP "$(cat "$work/pid")"'
 
 # Ctrl-Z during the listing and on a page: the modes are given back while stopped, and after
 # fg the screen is painted again and the keys work as before.
