@@ -54,6 +54,7 @@ bool OutputSink::flush() {
     buffer_.clear();
     return true;
   }
+  if (copy_ != nullptr) copy_->append(buffer_);
   std::size_t sent = 0;
   while (sent < buffer_.size() && !failed_) {
     ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + sent, buffer_.size() - sent);
@@ -73,6 +74,7 @@ bool OutputSink::flush() {
 
 void OutputSink::reset() {
   buffer_.clear();
+  copy_ = nullptr;
   failed_ = false;
   terminal_ = false;
 }

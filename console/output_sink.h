@@ -32,6 +32,9 @@ class OutputSink {
 
   // Tests and the fuzz target collect the output in memory instead of writing it.
   void captureInto(std::string* capture) { capture_ = capture; }
+  // Keeps a copy of every byte sent to standard output from now on, what is buffered included
+  // (none: stops), so that the pager can show the listing again after a suspension.
+  void copySentInto(std::string* copy) { copy_ = copy; }
   // Drops what is buffered and every state (for a new in-process run).
   void reset();
 
@@ -43,6 +46,7 @@ class OutputSink {
 
   std::string buffer_;
   std::string* capture_ = nullptr;
+  std::string* copy_ = nullptr;
   bool terminal_ = false;
   bool failed_ = false;
 };
