@@ -1,19 +1,367 @@
-// The action reader and compiler (to be completed by the action language work).
+// The action compiler: walks one action text in memory with a single position and appends a
+// record per action and per condition. Every fault is reported with the text's one line number,
+// quoting the rest of the text from the offending character, the name just read, or nothing.
 #include "action/action_compiler.h"
 
+#include <cstdint>
+#include <string>
+
 #include "diag/report.h"
+#include "reader/char_class.h"
 
 namespace tarnvell {
 
-EventNode* readActions(Definition& definition, EventNode** link) {
-  *link = definition.arena.make<EventNode>();
-  for (;;) {
-    int c = definition.reader.get();
-    if (c == '.' || c == LineReader::kEnd) break;
-  }
-  return *link;
+namespace {
+
+// The character a backslash escape is written with, and the character it stands for.
+struct Escape {
+  char written;
+  char standsFor;
+};
+constexpr Escape kEscapes[] = {
+    {'"', '"'}, {'\'', '\''}, {'\\', '\\'}, {'n', '\n'}, {'t', '\t'},
+};
+
+// Two-character operators come first, so that ">=" is not taken as '>' followed by '='.
+struct Operator {
+  std::string_view written;
+  Comparison comparison;
+};
+constexpr Operator kOperators[] = {
+    {">=", Comparison::GreaterOrEqual}, {"<=", Comparison::LessOrEqual},
+    {"!=", Comparison::NotEqual},       {"=", Comparison::Equal},
+    {">", Comparison::Greater},         {"<", Comparison::Less},
+};
+
+struct VariableOperator {
+  char written;
+  ActionKind kind;
+};
+constexpr VariableOperator kVariableOperators[] = {
+    {'+', ActionKind::Add}, {'-', ActionKind::Subtract}, {'=', ActionKind::Assign},
+};
+
+struct Joiner {
+  char written;
+  ActionKind kind;
+};
+constexpr Joiner kJoiners[] = {{'&', ActionKind::AndCondition}, {'|', ActionKind::OrCondition}};
+
+// What stands between a function's parentheses.
+enum class Argument { PutArgument, Count, CharacterConstant, Nothing };
+
+struct Function {
+  std::string_view name;
+  ActionKind kind;
+  Argument argument;
+};
+constexpr Function kFunctions[] = {
+    {"put", ActionKind::Put, Argument::PutArgument},
+    {"outgoback", ActionKind::OutGoBack, Argument::Count},
+    {"copyuntil", ActionKind::CopyUntil, Argument::CharacterConstant},
+    {"copyto", ActionKind::CopyTo, Argument::CharacterConstant},
+    {"outdeltabs", ActionKind::OutDelTabs, Argument::Nothing},
+    {"outdelspaces", ActionKind::OutDelSpaces, Argument::Nothing},
+    {"outdelseparates", ActionKind::OutDelSeparates, Argument::Nothing},
+};
+
+constexpr int kNoCharacter = -1;  // what current() gives at the end of the text
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The white space that a C-style decimal conversion passes over before the number.
+bool isNumberSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-void compileActions(EventNode&, std::string_view, const VariableTable&, Arena&, std::int64_t) {}
+// The low 16 bits of a signed value, as a signed 16-bit number.
+std::int16_t low16(std::uint16_t bits, bool negative) {
+  if (negative) bits = static_cast<std::uint16_t>(0u - bits);
+  return static_cast<std::int16_t>(bits);
+}
+
+// The buffer in which put strings are assembled; grown once and reused.
+std::string& stringScratch() {
+  static std::string scratch;
+  return scratch;
+}
+
+class Compiler {
+ public:
+  Compiler(EventNode& event, std::string_view text, const VariableTable& variables, Arena& arena,
+           std::int64_t line)
+      : event_(event), text_(text), variables_(variables), arena_(arena), line_(line) {}
+
+  void compile();
+
+ private:
+  bool atEnd() const { return at_ >= text_.size(); }
+  int current() const { return atEnd() ? kNoCharacter : static_cast<unsigned char>(text_[at_]); }
+  void skipBlanks() { at_ = tarnvell::skipBlanks(text_, at_); }
+
+  [[noreturn]] void failFrom(ErrorCode code, std::size_t from) const {
+    reportTextError(code, line_, from < text_.size() ? text_.substr(from) : std::string_view());
+  }
+  [[noreturn]] void failQuoting(ErrorCode code, std::string_view name) const {
+    reportTextError(code, line_, name);
+  }
+  [[noreturn]] void failBare(ErrorCode code) const { reportTextError(code, line_); }
+
+  ActionNode& append(ActionKind kind);
+  std::string_view readName();
+  int findVariable(std::string_view name) const { return variables_.find(name); }
+  std::uint16_t readDigits();
+  char readEscape();
+
+  void variableAction(ActionNode& record, int variable);
+  void ifBlock(ActionNode& record);
+  void condition(ActionNode& record);
+  void function(ActionNode& record, std::string_view name);
+  void putArgument(ActionNode& record);
+  void putString(ActionNode& record);
+  void count(ActionNode& record);
+  void characterConstant(ActionNode& record);
+
+  EventNode& event_;
+  std::string_view text_;
+  const VariableTable& variables_;
+  Arena& arena_;
+  std::int64_t line_;
+  std::size_t at_ = 0;
+  std::int64_t depth_ = 0;  // if blocks opened and not yet closed; counted without limit
+};
+
+void Compiler::compile() {
+  for (;;) {
+    skipBlanks();
+    // A '.' reaches the compiler only from inside double quotes or after a backslash; at the
+    // start of an item it ends the list all the same.
+    if (atEnd() || current() == '.') break;
+    if (current() == ',') {
+      ++at_;
+      continue;
+    }
+    if (current() == '>') {
+      if (depth_ == 0) failFrom(err::MisplacedEndIf, at_);
+      --depth_;
+      append(ActionKind::EndIf);
+      ++at_;
+      continue;
+    }
+    std::string_view name = readName();
+    skipBlanks();
+    ActionNode& record = append(ActionKind::Add);
+    int variable = findVariable(name);
+    if (variable != VariableTable::kNone) {
+      variableAction(record, variable);
+    } else if (name == "if") {
+      ifBlock(record);
+    } else {
+      function(record, name);
+    }
+  }
+  if (depth_ > 0) failBare(err::IfNotFinished);
+}
+
+ActionNode& Compiler::append(ActionKind kind) {
+  ActionNode* record = arena_.make<ActionNode>();
+  record->kind = kind;
+  appendAction(event_, record);
+  return *record;
+}
+
+std::string_view Compiler::readName() {
+  std::size_t start = at_;
+  while (!atEnd() && classify(static_cast<unsigned char>(text_[at_])) == CharClass::Word) ++at_;
+  return text_.substr(start, at_ - start);
+}
+
+// Digits accumulate as value * 10 + digit in 16 bits, so a long number keeps its low 16 bits.
+std::uint16_t Compiler::readDigits() {
+  std::uint16_t value = 0;
+  while (isDigit(current())) {
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(current() - '0'));
+    ++at_;
+  }
+  return value;
+}
+
+// At the character after a backslash: steps over it and gives what the escape stands for.
+char Compiler::readEscape() {
+  for (const Escape& escape : kEscapes) {
+    if (current() == static_cast<unsigned char>(escape.written)) {
+      ++at_;
+      return escape.standsFor;
+    }
+  }
+  failFrom(err::IllegalEscape, at_);
+}
+
+void Compiler::variableAction(ActionNode& record, int variable) {
+  record.variable = static_cast<std::int8_t>(variable);
+  skipBlanks();
+  const VariableOperator* found = nullptr;
+  for (const VariableOperator& op : kVariableOperators) {
+    if (current() == op.written) found = &op;
+  }
+  if (found == nullptr) failFrom(err::General, at_);
+  record.kind = found->kind;
+  ++at_;
+  skipBlanks();
+  bool negative = current() == '-';
+  if (current() == '-' || current() == '+') {
+    ++at_;
+  } else if (!isDigit(current())) {
+    failFrom(err::IllegalNumber, at_);
+  }
+  // A sign with no digit directly after it gives 0.
+  record.value = low16(readDigits(), negative);
+}
+
+void Compiler::ifBlock(ActionNode& record) {
+  record.kind = ActionKind::IfCondition;
+  skipBlanks();
+  if (current() != '(') failFrom(err::OpenParenExpected, at_);
+  ++at_;
+  skipBlanks();
+  ActionNode* condition = &record;
+  for (;;) {
+    this->condition(*condition);
+    skipBlanks();
+    if (current() == ')') break;
+    const Joiner* found = nullptr;
+    for (const Joiner& joiner : kJoiners) {
+      if (current() == joiner.written) found = &joiner;
+    }
+    if (found == nullptr) failFrom(err::NotConditionCharacter, at_);
+    condition = &append(found->kind);
+    ++at_;
+    skipBlanks();
+  }
+  ++at_;
+  skipBlanks();
+  if (current() != '<') failFrom(err::LessExpected, at_);
+  ++depth_;
+  ++at_;
+}
+
+// A variable's name, a comparison operator and a number whose sign is followed by a digit.
+void Compiler::condition(ActionNode& record) {
+  std::string_view name = readName();
+  int variable = findVariable(name);
+  if (variable == VariableTable::kNone) failQuoting(err::UnknownVariable, name);
+  record.variable = static_cast<std::int8_t>(variable);
+  skipBlanks();
+  // Whatever begins no operator (a word character, the end of the text, a lone '!') is
+  // reported from where the operator should stand.
+  const Operator* found = nullptr;
+  for (const Operator& op : kOperators) {
+    if (text_.substr(at_, op.written.size()) == op.written) {
+      found = &op;
+      break;
+    }
+  }
+  if (found == nullptr) failFrom(err::General, at_);
+  record.comparison = found->comparison;
+  at_ += found->written.size();
+  skipBlanks();
+  bool negative = current() == '-';
+  if (current() == '-' || current() == '+') ++at_;
+  if (!isDigit(current())) failFrom(err::IllegalNumber, at_);
+  record.value = low16(readDigits(), negative);
+}
+
+void Compiler::function(ActionNode& record, std::string_view name) {
+  skipBlanks();
+  // The '(' is looked for before the name: an unknown name without it is error 12.
+  if (current() != '(') failFrom(err::OpenParenExpected, at_);
+  ++at_;
+  const Function* found = nullptr;
+  for (const Function& candidate : kFunctions) {
+    if (name == candidate.name) found = &candidate;
+  }
+  if (found == nullptr) failQuoting(err::UnsupportedKeyFunction, name);
+  record.kind = found->kind;
+  switch (found->argument) {
+    case Argument::PutArgument: putArgument(record); break;
+    case Argument::Count: count(record); break;
+    case Argument::CharacterConstant: characterConstant(record); break;
+    case Argument::Nothing: break;
+  }
+  skipBlanks();
+  if (current() != ')') failFrom(err::CloseParenExpected, at_);
+  ++at_;
+}
+
+void Compiler::putArgument(ActionNode& record) {
+  skipBlanks();
+  if (current() == '"') {
+    putString(record);
+    return;
+  }
+  if (atEnd() || classify(static_cast<unsigned char>(text_[at_])) != CharClass::Word) {
+    failFrom(err::QuoteExpected, at_);
+  }
+  std::string_view name = readName();
+  int variable = findVariable(name);
+  if (variable == VariableTable::kNone) failQuoting(err::UnknownVariable, name);
+  record.variable = static_cast<std::int8_t>(variable);
+}
+
+// From the opening double quote to the closing one, escapes resolved; a line break stays a
+// newline of the string.
+void Compiler::putString(ActionNode& record) {
+  std::size_t opening = at_;
+  ++at_;
+  std::string& text = stringScratch();
+  text.clear();
+  for (;;) {
+    if (atEnd()) failFrom(err::QuoteExpected, opening);
+    char c = text_[at_];
+    ++at_;
+    if (c == '"') break;
+    text.push_back(c == '\\' ? readEscape() : c);
+  }
+  record.text = arena_.copyText(text);
+  record.textLength = text.size();
+}
+
+// outgoback's count is read the way C's strtol reads a decimal from the character after the
+// '('; then everything up to the next ')' of the text is passed over.
+void Compiler::count(ActionNode& record) {
+  std::size_t start = at_;
+  while (isNumberSpace(current())) ++at_;
+  bool negative = current() == '-';
+  if (current() == '-' || current() == '+') ++at_;
+  if (!isDigit(current())) at_ = start;  // no number: nothing is taken
+  std::int16_t value = low16(readDigits(), negative);
+  if (value < 1) failFrom(err::IllegalNumber, start);
+  record.value = value;
+  std::size_t close = text_.find(')', at_);
+  if (close == std::string_view::npos) failBare(err::CloseParenExpected);
+  at_ = close;
+}
+
+// One character or one escape between single quotes; blanks may stand before the closing one.
+void Compiler::characterConstant(ActionNode& record) {
+  skipBlanks();
+  if (current() != '\'') failFrom(err::ApostropheExpected, at_);
+  ++at_;
+  if (atEnd()) failFrom(err::ApostropheExpected, at_);
+  char c = text_[at_];
+  ++at_;
+  if (c == '\\') c = readEscape();
+  skipBlanks();
+  if (current() != '\'') failFrom(err::ApostropheExpected, at_);
+  ++at_;
+  record.value = static_cast<std::int8_t>(c);
+}
+
+}  // namespace
+
+void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
+                    Arena& arena, std::int64_t line) {
+  Compiler(event, text, variables, arena, line).compile();
+}
 
 }  // namespace tarnvell

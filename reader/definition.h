@@ -50,6 +50,10 @@ struct Definition {
   std::uint64_t length = 0;  // where the loader stops: the file's length short of trailing CRs
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;
+
+  // Working storage of setting lines, reused from line to line.
+  std::string settingName;
+  std::string settingRest;
 };
 
 }  // namespace tarnvell

@@ -104,7 +104,10 @@ void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) 
     std::size_t q = valueStart + 1;
     while (q < rest.size() && rest[q] != '"') {
       if (rest[q] == '\\') {
-        if (q + 1 >= rest.size()) break;
+        if (q + 1 >= rest.size()) {
+          q = rest.size();  // the escape runs off the line: no closing quote
+          break;
+        }
         value.push_back(escaped(rest[q + 1]));
         q += 2;
       } else {
@@ -125,7 +128,8 @@ void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) 
 void readSettingLine(Definition& definition, std::int64_t line) {
   LineReader& reader = definition.reader;
   std::uint64_t nameStart = reader.position();
-  std::string name;
+  std::string& name = definition.settingName;
+  name.clear();
   for (;;) {
     int c = reader.get();
     if (c == LineReader::kEnd || classify(static_cast<unsigned char>(c)) != CharClass::Word) {
@@ -135,7 +139,7 @@ void readSettingLine(Definition& definition, std::int64_t line) {
     name.push_back(static_cast<char>(c));
   }
   std::uint64_t restStart = reader.position();
-  std::string rest;
+  std::string& rest = definition.settingRest;
   reader.readLine(rest, '\n');
   SettingLine setting{definition, line, nameStart, restStart, reader.position(), rest};
 
