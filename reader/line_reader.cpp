@@ -107,13 +107,42 @@ void LineReader::putBack(unsigned char c) {
   if (c == '\n') --line_;
 }
 
+// The walk keeps its place in locals, so that storing the text cannot make the compiler
+// reload the reader's fields for every character; a carriage return, a Ctrl-Z and the end
+// of the buffer go through get.
+void LineReader::walkUntil(std::string* into, const StopSet& stops) {
+  for (;;) {
+    const unsigned char* start = cur_;
+    const unsigned char* p = start;
+    const unsigned char* end = end_;
+    std::int64_t newlines = 0;
+    while (p < end) {
+      unsigned char c = *p;
+      if (stops.has(c) || c == '\r' || c == kCtrlZ) break;
+      newlines += (c == '\n');
+      ++p;
+    }
+    if (into != nullptr) into->append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+    cur_ = p;
+    line_ += newlines;
+    if (p < end && stops.has(*p)) return;
+    int c = get();
+    if (c == kEnd) {
+      putBack(255);
+      return;
+    }
+    if (stops.has(static_cast<unsigned char>(c))) {
+      putBack(static_cast<unsigned char>(c));
+      return;
+    }
+    if (into != nullptr) into->push_back(static_cast<char>(c));
+  }
+}
+
 void LineReader::readLine(std::string& into, unsigned char delimiter) {
   into.clear();
-  for (;;) {
-    int c = get();
-    if (c == kEnd || c == delimiter) return;
-    into.push_back(static_cast<char>(c));
-  }
+  appendUntil(into, StopSet{delimiter});
+  get();  // the delimiter, or the end of the input
 }
 
 void LineReader::readQuotedLine(std::string& into) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 #include "reader/byte_source.h"
 
 namespace tarnvell {
+
+// A set of characters at which a run of text ends (see LineReader::appendUntil).
+class StopSet {
+ public:
+  constexpr StopSet(std::initializer_list<unsigned char> stops) : stops_() {
+    for (unsigned char c : stops) stops_[c] = true;
+  }
+  constexpr bool has(unsigned char c) const { return stops_[c]; }
+
+ private:
+  bool stops_[256];
+};
 
 class LineReader {
  public:
@@ -37,6 +50,12 @@ class LineReader {
     }
     return getSlow();
   }
+  // Takes characters and appends them to `into` up to the next one of `stops` or the end of
+  // the input, which are left to be taken: the same as get and push_back until a stop, and
+  // putBack of it, at the cost of a buffer walk.
+  void appendUntil(std::string& into, const StopSet& stops) { walkUntil(&into, stops); }
+  // The same, dropping the characters.
+  void skipUntil(const StopSet& stops) { walkUntil(nullptr, stops); }
   // Gives back the character just taken (255 for kEnd), so that get returns it again.
   void putBack(unsigned char c);
   // Takes characters up to the delimiter (taken, not stored) or the end of the input.
@@ -59,6 +78,7 @@ class LineReader {
   static constexpr std::size_t kKeep = 64;  // bytes kept before a new block, for put-back
 
   int getSlow();
+  void walkUntil(std::string* into, const StopSet& stops);
   bool loadNext();
   void loadAround(std::uint64_t offset, std::uint64_t newBase);
   void stepBack();
