@@ -19,14 +19,14 @@ static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned 
 }
 
 LineReader::LineReader() : buffer_(kBlock + kKeep) {
-  cur_ = end_ = buffer_.data();
+  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
 }
 
 void LineReader::open(std::unique_ptr<ByteSource> source) {
   source_ = std::move(source);
   stop_ = source_->size();
   base_ = 0;
-  cur_ = end_ = buffer_.data();
+  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
   endsDelivered_ = 0;
 }
 
@@ -50,14 +50,29 @@ int LineReader::getSlow() {
     }
     if (c == kCtrlZ) {
       stop_ = position();
-      end_ = cur_;
+      end_ = clean_ = ctrlZ_ = cur_;
       ++endsDelivered_;
       return kEnd;
     }
     ++cur_;
+    clean_ = cleanEnd(cur_);
     line_ += (c == '\n');
     return c;
   }
+}
+
+// The first carriage return or Ctrl-Z at or after `from`, or the end of the buffer's input.
+// The first Ctrl-Z is found once per load, so that each line of a CR LF file costs one memchr.
+const unsigned char* LineReader::cleanEnd(const unsigned char* from) const {
+  if (from >= ctrlZ_) return ctrlZ_ > from ? ctrlZ_ : from;
+  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(ctrlZ_ - from));
+  return cr != nullptr ? static_cast<const unsigned char*>(cr) : ctrlZ_;
+}
+
+void LineReader::findCtrlZ() {
+  const unsigned char* buffer = buffer_.data();
+  const void* found = std::memchr(buffer, kCtrlZ, static_cast<std::size_t>(end_ - buffer));
+  ctrlZ_ = found != nullptr ? static_cast<const unsigned char*>(found) : end_;
 }
 
 bool LineReader::loadNext() {
@@ -68,13 +83,14 @@ bool LineReader::loadNext() {
   std::memmove(buffer, cur_ - keep, keep);
   std::size_t got = source_->readAt(at, buffer + keep, buffer_.size() - keep);
   base_ = at - keep;
-  cur_ = buffer + keep;
+  cur_ = clean_ = buffer + keep;
   if (got == 0) {  // the file is shorter than it was when opened
     stop_ = at;
-    end_ = cur_;
+    end_ = ctrlZ_ = cur_;
     return false;
   }
   end_ = buffer + keep + static_cast<std::size_t>(std::min<std::uint64_t>(got, stop_ - at));
+  findCtrlZ();
   return true;
 }
 
@@ -84,18 +100,25 @@ void LineReader::loadAround(std::uint64_t offset, std::uint64_t newBase) {
   base_ = newBase;
   std::uint64_t deliverable = stop_ > newBase ? std::min<std::uint64_t>(got, stop_ - newBase) : 0;
   end_ = buffer + deliverable;
-  cur_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
+  cur_ = clean_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
+  findCtrlZ();
 }
 
+// The character given back is no carriage return and no Ctrl-Z, so what lay clean after it
+// stays clean, unless the step went over a carriage return or reloaded the buffer.
 void LineReader::stepBack() {
+  bool cleanAfter = true;
   do {
     if (cur_ == buffer_.data()) {
       if (base_ == 0) return;
       std::uint64_t at = base_;
       loadAround(at, at > kBlock / 2 ? at - kBlock / 2 : 0);
+      cleanAfter = false;
     }
     --cur_;
+    if (*cur_ == '\r') cleanAfter = false;
   } while (*cur_ == '\r');
+  if (!cleanAfter) clean_ = cur_ + 1;
 }
 
 void LineReader::putBack(unsigned char c) {
@@ -114,18 +137,16 @@ void LineReader::walkUntil(std::string* into, const StopSet& stops) {
   for (;;) {
     const unsigned char* start = cur_;
     const unsigned char* p = start;
-    const unsigned char* end = end_;
+    const unsigned char* end = clean_ > start ? clean_ : start;
     std::int64_t newlines = 0;
-    while (p < end) {
-      unsigned char c = *p;
-      if (stops.has(c) || c == '\r' || c == kCtrlZ) break;
-      newlines += (c == '\n');
+    while (p < end && !stops.has(*p)) {
+      newlines += (*p == '\n');
       ++p;
     }
     if (into != nullptr) into->append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
     cur_ = p;
     line_ += newlines;
-    if (p < end && stops.has(*p)) return;
+    if (p < end) return;  // at a stop
     int c = get();
     if (c == kEnd) {
       putBack(255);

@@ -40,13 +40,10 @@ class LineReader {
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
   int get() {
-    if (cur_ < end_) {
-      unsigned char c = *cur_;
-      if (c != '\r' && c != kCtrlZ) {
-        ++cur_;
-        line_ += (c == '\n');
-        return c;
-      }
+    if (cur_ < clean_) {
+      unsigned char c = *cur_++;
+      line_ += (c == '\n');
+      return c;
     }
     return getSlow();
   }
@@ -78,6 +75,8 @@ class LineReader {
   static constexpr std::size_t kKeep = 64;  // bytes kept before a new block, for put-back
 
   int getSlow();
+  const unsigned char* cleanEnd(const unsigned char* from) const;
+  void findCtrlZ();
   void walkUntil(std::string* into, const StopSet& stops);
   bool loadNext();
   void loadAround(std::uint64_t offset, std::uint64_t newBase);
@@ -88,6 +87,10 @@ class LineReader {
   std::uint64_t base_ = 0;  // file offset of buffer_[0]
   const unsigned char* cur_;
   const unsigned char* end_;  // end of what may be delivered from the buffer
+  // While cur_ < clean_, the bytes from cur_ to clean_ hold no carriage return and no Ctrl-Z,
+  // so get delivers them with one test; every other case goes through getSlow.
+  const unsigned char* clean_;
+  const unsigned char* ctrlZ_;  // the first Ctrl-Z in the buffer's input, or end_
   std::uint64_t stop_ = 0;    // where the input ends: the file's size, or its first Ctrl-Z
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
