@@ -1,0 +1,37 @@
+# Installs the manual page and the guide beside the program, and describes the Debian package that
+# `cpack -G DEB` (or plain `cpack`) makes in the build folder.
+install(FILES ${CMAKE_SOURCE_DIR}/man/tarnvell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The guide to writing definition files and the example files go to share/doc/tarnvell.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/format.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/examples/sample.def ${CMAKE_SOURCE_DIR}/examples/clike.def
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarnvell)
+set(CPACK_PACKAGE_VERSION 1.00)
+set(CPACK_PACKAGE_VENDOR "Tarnvell developers")
+set(CPACK_PACKAGE_CONTACT "Tarnvell developers <tarnvell@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "checker and viewer of definition files")
+# The long description, one line of the control file per line here.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tarnvell reads a definition file, which describes the lexical conventions,"
+  "variables, keyword statements and key events of a programming language for"
+  "tools that work on program text. It stops at the first fault with a report"
+  "that names the line, gives the message and quotes the offending text. A sound"
+  "file is listed (its string settings and variables), and each keyword"
+  "statement is drawn as a small tree, one page per key press.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The architecture is left to CPack, which asks dpkg for the build machine's own.
+find_program(TARNVELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TARNVELL_DPKG_SHLIBDEPS AND NOT TARNVELL_SANITIZE)
+  # Depends: is worked out from the libraries the program links (libc, libstdc++).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)

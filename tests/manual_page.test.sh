@@ -1,0 +1,33 @@
+# The manual page renders without a single warning, in groff and through man.
+# Arguments: <tarnvell-binary> <source-dir> <build-dir>
+set -euo pipefail
+page=$2/man/tarnvell.1
+[ -f "$page" ] || { echo "FAIL: $page is missing"; exit 1; }
+if ! command -v groff > /dev/null; then
+  echo "SKIP: groff is not installed"
+  exit 0
+fi
+status=0
+for device in ps utf8 ascii; do
+  warnings=$(groff -ww -z -man -T"$device" "$page" 2>&1) || status=1
+  if [ -n "$warnings" ]; then
+    echo "FAIL: groff -T$device warns:"
+    printf '%s\n' "$warnings"
+    status=1
+  fi
+done
+if command -v man > /dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 > /dev/null) || status=1
+  if [ -n "$warnings" ]; then
+    echo "FAIL: man warns:"
+    printf '%s\n' "$warnings"
+    status=1
+  fi
+  # The page names its sections and the program's exit statuses.
+  text=$(MANWIDTH=80 man -E UTF-8 -l "$page" 2> /dev/null)
+  for heading in NAME SYNOPSIS DESCRIPTION OUTPUT KEYS DIAGNOSTICS "EXIT STATUS" EXAMPLES; do
+    grep -qx "$heading" <<< "$text" || { echo "FAIL: no section $heading"; status=1; }
+  done
+fi
+[ "$status" -eq 0 ] && echo "manual page: ok"
+exit "$status"
