@@ -20,6 +20,9 @@ bool endsInput(int c) {
   return c == LineReader::kEnd || classify(static_cast<unsigned char>(c)) == CharClass::EndOfInput;
 }
 
+// The characters the loop below looks at; runs of all others are taken in one go.
+constexpr StopSet kSpecial{'.', '"', '\\', 255};
+
 }  // namespace
 
 EventNode* readActions(Definition& definition, EventNode** link) {
@@ -28,6 +31,7 @@ EventNode* readActions(Definition& definition, EventNode** link) {
   text.clear();
   bool inQuotes = false;
   for (;;) {
+    reader.appendUntil(text, kSpecial);
     int c = reader.get();
     if (endsInput(c) || (c == '.' && !inQuotes)) break;
     if (c == '"') inQuotes = !inQuotes;

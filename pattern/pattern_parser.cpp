@@ -69,6 +69,9 @@ constexpr ErrorCode kEndOfInputError[3] = {err::General, err::OptionalNotTermina
 
 constexpr unsigned char kEndOfInput = 255;
 
+// The characters that end a run of plain text: everything else is gathered as it stands.
+constexpr StopSet kTextStops{'?', '.', '\\', kEndOfInput};
+
 class StatementParser {
  public:
   StatementParser(Definition& definition, std::string& gathered)
@@ -188,6 +191,7 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
         reportReaderError(kEndOfInputError[part], reader_.line(), reader_, 0);
       default:
         gathered_.push_back(static_cast<char>(c));
+        reader_.appendUntil(gathered_, kTextStops);
     }
   }
 }

@@ -1,26 +1,42 @@
-// The arena's blocks: they grow geometrically up to 1 MiB; a large piece gets a block of its own.
+// The arena's blocks: they grow geometrically up to 4 MiB; a large piece gets a block of its
+// own. Blocks from 2 MiB up are aligned to 2 MiB and offered to the kernel for huge pages, so
+// that a big definition costs a few hundred page faults rather than a hundred thousand.
 #include "reader/arena.h"
 
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace tarnvell {
 
-static constexpr std::size_t kLargestBlock = 1 << 20;
+static constexpr std::size_t kLargestBlock = 4 << 20;
+static constexpr std::size_t kHugePage = 2 << 20;
+
+static char* newBlock(std::size_t size) {
+  if (size < kHugePage || size % kHugePage != 0) {
+    auto* block = static_cast<char*>(std::malloc(size));
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  auto* block = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+  if (block == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(block, size, MADV_HUGEPAGE);  // only advice: without it the block works the same
+#endif
+  return block;
+}
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   std::size_t need = size + align;
   if (need > nextBlock_ / 4) {
     // A piece of its own, so that the current block keeps its free room.
-    auto* block = static_cast<char*>(std::malloc(need));
-    if (block == nullptr) throw std::bad_alloc();
+    char* block = newBlock(need);
     blocks_.emplace_back(block);
     reserved_ += need;
     auto address = reinterpret_cast<std::uintptr_t>(block);
     return block + ((align - address % align) % align);
   }
-  auto* block = static_cast<char*>(std::malloc(nextBlock_));
-  if (block == nullptr) throw std::bad_alloc();
+  char* block = newBlock(nextBlock_);
   blocks_.emplace_back(block);
   reserved_ += nextBlock_;
   current_ = block;

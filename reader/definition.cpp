@@ -19,7 +19,9 @@ void Definition::load(const std::string& name) { load(name, openFileSource(name)
 
 // Takes a comment line: up to its newline, or to where the input ends.
 static void skipCommentLine(LineReader& reader, std::uint64_t length) {
+  static constexpr StopSet kLineEnd{'\n'};
   for (;;) {
+    reader.skipUntil(kLineEnd);
     int c = reader.get();
     if (c == '\n' || c == LineReader::kEnd) return;
     if (reader.position() >= length) return;

@@ -19,14 +19,14 @@ static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned 
 }
 
 LineReader::LineReader() : buffer_(kBlock + kKeep) {
-  cur_ = end_ = buffer_.data();
+  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
 }
 
 void LineReader::open(std::unique_ptr<ByteSource> source) {
   source_ = std::move(source);
   stop_ = source_->size();
   base_ = 0;
-  cur_ = end_ = buffer_.data();
+  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
   endsDelivered_ = 0;
 }
 
@@ -50,14 +50,29 @@ int LineReader::getSlow() {
     }
     if (c == kCtrlZ) {
       stop_ = position();
-      end_ = cur_;
+      end_ = clean_ = ctrlZ_ = cur_;
       ++endsDelivered_;
       return kEnd;
     }
     ++cur_;
+    clean_ = cleanEnd(cur_);
     line_ += (c == '\n');
     return c;
   }
+}
+
+// The first carriage return or Ctrl-Z at or after `from`, or the end of the buffer's input.
+// The first Ctrl-Z is found once per load, so that each line of a CR LF file costs one memchr.
+const unsigned char* LineReader::cleanEnd(const unsigned char* from) const {
+  if (from >= ctrlZ_) return ctrlZ_ > from ? ctrlZ_ : from;
+  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(ctrlZ_ - from));
+  return cr != nullptr ? static_cast<const unsigned char*>(cr) : ctrlZ_;
+}
+
+void LineReader::findCtrlZ() {
+  const unsigned char* buffer = buffer_.data();
+  const void* found = std::memchr(buffer, kCtrlZ, static_cast<std::size_t>(end_ - buffer));
+  ctrlZ_ = found != nullptr ? static_cast<const unsigned char*>(found) : end_;
 }
 
 bool LineReader::loadNext() {
@@ -68,13 +83,14 @@ bool LineReader::loadNext() {
   std::memmove(buffer, cur_ - keep, keep);
   std::size_t got = source_->readAt(at, buffer + keep, buffer_.size() - keep);
   base_ = at - keep;
-  cur_ = buffer + keep;
+  cur_ = clean_ = buffer + keep;
   if (got == 0) {  // the file is shorter than it was when opened
     stop_ = at;
-    end_ = cur_;
+    end_ = ctrlZ_ = cur_;
     return false;
   }
   end_ = buffer + keep + static_cast<std::size_t>(std::min<std::uint64_t>(got, stop_ - at));
+  findCtrlZ();
   return true;
 }
 
@@ -84,18 +100,25 @@ void LineReader::loadAround(std::uint64_t offset, std::uint64_t newBase) {
   base_ = newBase;
   std::uint64_t deliverable = stop_ > newBase ? std::min<std::uint64_t>(got, stop_ - newBase) : 0;
   end_ = buffer + deliverable;
-  cur_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
+  cur_ = clean_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
+  findCtrlZ();
 }
 
+// The character given back is no carriage return and no Ctrl-Z, so what lay clean after it
+// stays clean, unless the step went over a carriage return or reloaded the buffer.
 void LineReader::stepBack() {
+  bool cleanAfter = true;
   do {
     if (cur_ == buffer_.data()) {
       if (base_ == 0) return;
       std::uint64_t at = base_;
       loadAround(at, at > kBlock / 2 ? at - kBlock / 2 : 0);
+      cleanAfter = false;
     }
     --cur_;
+    if (*cur_ == '\r') cleanAfter = false;
   } while (*cur_ == '\r');
+  if (!cleanAfter) clean_ = cur_ + 1;
 }
 
 void LineReader::putBack(unsigned char c) {
@@ -107,13 +130,40 @@ void LineReader::putBack(unsigned char c) {
   if (c == '\n') --line_;
 }
 
+// The walk keeps its place in locals, so that storing the text cannot make the compiler
+// reload the reader's fields for every character; a carriage return, a Ctrl-Z and the end
+// of the buffer go through get.
+void LineReader::walkUntil(std::string* into, const StopSet& stops) {
+  for (;;) {
+    const unsigned char* start = cur_;
+    const unsigned char* p = start;
+    const unsigned char* end = clean_ > start ? clean_ : start;
+    std::int64_t newlines = 0;
+    while (p < end && !stops.has(*p)) {
+      newlines += (*p == '\n');
+      ++p;
+    }
+    if (into != nullptr) into->append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+    cur_ = p;
+    line_ += newlines;
+    if (p < end) return;  // at a stop
+    int c = get();
+    if (c == kEnd) {
+      putBack(255);
+      return;
+    }
+    if (stops.has(static_cast<unsigned char>(c))) {
+      putBack(static_cast<unsigned char>(c));
+      return;
+    }
+    if (into != nullptr) into->push_back(static_cast<char>(c));
+  }
+}
+
 void LineReader::readLine(std::string& into, unsigned char delimiter) {
   into.clear();
-  for (;;) {
-    int c = get();
-    if (c == kEnd || c == delimiter) return;
-    into.push_back(static_cast<char>(c));
-  }
+  appendUntil(into, StopSet{delimiter});
+  get();  // the delimiter, or the end of the input
 }
 
 void LineReader::readQuotedLine(std::string& into) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 #include "reader/byte_source.h"
 
 namespace tarnvell {
+
+// A set of characters at which a run of text ends (see LineReader::appendUntil).
+class StopSet {
+ public:
+  constexpr StopSet(std::initializer_list<unsigned char> stops) : stops_() {
+    for (unsigned char c : stops) stops_[c] = true;
+  }
+  constexpr bool has(unsigned char c) const { return stops_[c]; }
+
+ private:
+  bool stops_[256];
+};
 
 class LineReader {
  public:
@@ -27,16 +40,19 @@ class LineReader {
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
   int get() {
-    if (cur_ < end_) {
-      unsigned char c = *cur_;
-      if (c != '\r' && c != kCtrlZ) {
-        ++cur_;
-        line_ += (c == '\n');
-        return c;
-      }
+    if (cur_ < clean_) {
+      unsigned char c = *cur_++;
+      line_ += (c == '\n');
+      return c;
     }
     return getSlow();
   }
+  // Takes characters and appends them to `into` up to the next one of `stops` or the end of
+  // the input, which are left to be taken: the same as get and push_back until a stop, and
+  // putBack of it, at the cost of a buffer walk.
+  void appendUntil(std::string& into, const StopSet& stops) { walkUntil(&into, stops); }
+  // The same, dropping the characters.
+  void skipUntil(const StopSet& stops) { walkUntil(nullptr, stops); }
   // Gives back the character just taken (255 for kEnd), so that get returns it again.
   void putBack(unsigned char c);
   // Takes characters up to the delimiter (taken, not stored) or the end of the input.
@@ -59,6 +75,9 @@ class LineReader {
   static constexpr std::size_t kKeep = 64;  // bytes kept before a new block, for put-back
 
   int getSlow();
+  const unsigned char* cleanEnd(const unsigned char* from) const;
+  void findCtrlZ();
+  void walkUntil(std::string* into, const StopSet& stops);
   bool loadNext();
   void loadAround(std::uint64_t offset, std::uint64_t newBase);
   void stepBack();
@@ -68,6 +87,10 @@ class LineReader {
   std::uint64_t base_ = 0;  // file offset of buffer_[0]
   const unsigned char* cur_;
   const unsigned char* end_;  // end of what may be delivered from the buffer
+  // While cur_ < clean_, the bytes from cur_ to clean_ hold no carriage return and no Ctrl-Z,
+  // so get delivers them with one test; every other case goes through getSlow.
+  const unsigned char* clean_;
+  const unsigned char* ctrlZ_;  // the first Ctrl-Z in the buffer's input, or end_
   std::uint64_t stop_ = 0;    // where the input ends: the file's size, or its first Ctrl-Z
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back

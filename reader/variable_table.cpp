@@ -1,24 +1,57 @@
-// The variable table.
+// The variable table. Names are found through a small open-addressing hash index beside the
+// declaration-order list: a lookup hashes the name once and compares it with one or two names.
 #include "reader/variable_table.h"
 
 namespace tarnvell {
 
-VariableTable::VariableTable() {
+namespace {
+
+// FNV-1a over the name's bytes.
+std::size_t hashName(std::string_view name) {
+  std::size_t hash = 14695981039346656037ULL;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+}  // namespace
+
+VariableTable::VariableTable() : slots_(kInitialSlots, kNone) {
   declare("tabs");
   declare("spaces");
 }
 
 int VariableTable::find(std::string_view name) const {
-  auto found = index_.find(name);
-  return found == index_.end() ? kNone : found->second;
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
+    int index = slots_[slot];
+    if (index == kNone) return kNone;
+    if (names_[static_cast<std::size_t>(index)] == name) return index;
+  }
 }
 
 int VariableTable::declare(std::string_view name) {
   int index = count();
   names_.emplace_back(name);
   values_.push_back(0);
-  index_.emplace(std::string(name), index);
+  // The index stays at most half full, so that a free slot always ends a probe soon.
+  if (static_cast<std::size_t>(count()) * 2 > slots_.size()) rebuild(slots_.size() * 2);
+  insert(index);
   return index;
+}
+
+void VariableTable::insert(int index) {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hashName(names_[static_cast<std::size_t>(index)]) & mask;
+  while (slots_[slot] != kNone) slot = (slot + 1) & mask;
+  slots_[slot] = index;
+}
+
+void VariableTable::rebuild(std::size_t size) {
+  slots_.assign(size, kNone);
+  for (int index = 0; index + 1 < count(); ++index) insert(index);
 }
 
 }  // namespace tarnvell

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +28,13 @@ class VariableTable {
   void setValue(int index, std::int16_t value) { values_[static_cast<std::size_t>(index)] = value; }
 
  private:
+  void insert(int index);
+  void rebuild(std::size_t size);
+
   std::vector<std::string> names_;
   std::vector<std::int16_t> values_;
-  std::map<std::string, int, std::less<>> index_;
+  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;  // a power of two
+  std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
 };
 
 }  // namespace tarnvell
