@@ -2,6 +2,8 @@
 // coordinates. A placement outside the screen leaves the cursor where it is.
 #pragma once
 
+#include <string_view>
+
 namespace tarnvell {
 
 class Console {
@@ -15,6 +17,10 @@ class Console {
   virtual long long row() const = 0;
   // Writes one byte at the cursor (a newline moves to the start of the next row).
   virtual void write(unsigned char byte) = 0;
+  // Writes the bytes one after the other, as write(byte) would.
+  virtual void write(std::string_view bytes) {
+    for (char c : bytes) write(static_cast<unsigned char>(c));
+  }
   // Waits for one key press; the key is not examined.
   virtual void waitKey() = 0;
 };

@@ -1,6 +1,7 @@
 // The screen model's writing, wrapping and scrolling.
 #include "console/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarnvell {
@@ -10,7 +11,10 @@ Screen::Screen() {
 }
 
 void Screen::clear() {
-  for (int r = 0; r < lowestUsedRow_; ++r) cells_[r].fill(' ');
+  for (int r = 0; r < lowestUsedRow_; ++r) {
+    std::memset(cells_[r].data(), ' ', static_cast<std::size_t>(rowUsedEnd_[r]));
+    rowUsedEnd_[r] = 0;
+  }
   lowestUsedRow_ = 0;
   column_ = 1;
   row_ = 1;
@@ -29,7 +33,9 @@ void Screen::newRow() {
     return;
   }
   std::memmove(&cells_[0], &cells_[1], sizeof(cells_[0]) * (kRows - 1));
+  std::memmove(&rowUsedEnd_[0], &rowUsedEnd_[1], sizeof(rowUsedEnd_[0]) * (kRows - 1));
   cells_[kRows - 1].fill(' ');
+  rowUsedEnd_[kRows - 1] = 0;
 }
 
 void Screen::write(unsigned char byte) {
@@ -39,6 +45,7 @@ void Screen::write(unsigned char byte) {
   }
   cells_[row_ - 1][column_ - 1] = byte;
   if (row_ > lowestUsedRow_) lowestUsedRow_ = row_;
+  if (column_ > rowUsedEnd_[row_ - 1]) rowUsedEnd_[row_ - 1] = column_;
   if (column_ < kColumns) {
     ++column_;
   } else {
@@ -46,21 +53,47 @@ void Screen::write(unsigned char byte) {
   }
 }
 
-std::string Screen::pageText() const {
-  int last = 0;
-  for (int r = 1; r <= lowestUsedRow_; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      if (cell(c, r) != ' ') last = r;
+void Screen::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (bytes.front() == '\n') {
+      newRow();
+      bytes.remove_prefix(1);
+      continue;
     }
+    // The run up to the end of the row or the next newline goes in at once.
+    std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
+    std::size_t run = std::min(room, bytes.size());
+    const void* newline = std::memchr(bytes.data(), '\n', run);
+    if (newline != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
+    std::memcpy(&cells_[row_ - 1][column_ - 1], bytes.data(), run);
+    if (row_ > lowestUsedRow_) lowestUsedRow_ = row_;
+    column_ += static_cast<int>(run);
+    if (column_ - 1 > rowUsedEnd_[row_ - 1]) rowUsedEnd_[row_ - 1] = column_ - 1;
+    bytes.remove_prefix(run);
+    if (column_ > kColumns) newRow();
   }
-  std::string text = "\n";
-  for (int r = 1; r <= last; ++r) {
-    int end = kColumns;
-    while (end > 0 && cell(end, r) == ' ') --end;
-    text.append(reinterpret_cast<const char*>(cells_[r - 1].data()), static_cast<size_t>(end));
-    text.push_back('\n');
-  }
+}
+
+std::string Screen::pageText() const {
+  std::string text;
+  appendPageText(text);
   return text;
+}
+
+void Screen::appendPageText(std::string& into) const {
+  into.push_back('\n');
+  int last = lowestUsedRow_;
+  auto rowEnd = [this](int r) {
+    int end = rowUsedEnd_[r - 1];
+    while (end > 0 && cell(end, r) == ' ') --end;
+    return end;
+  };
+  while (last > 0 && rowEnd(last) == 0) --last;
+  for (int r = 1; r <= last; ++r) {
+    into.append(reinterpret_cast<const char*>(cells_[r - 1].data()),
+                static_cast<std::size_t>(rowEnd(r)));
+    into.push_back('\n');
+  }
 }
 
 }  // namespace tarnvell

@@ -20,6 +20,7 @@ class Screen : public Console {
   long long column() const override { return column_; }
   long long row() const override { return row_; }
   void write(unsigned char byte) override;
+  void write(std::string_view bytes) override;
   // The model has no keyboard; a waitKey on it returns at once.
   void waitKey() override {}
 
@@ -28,6 +29,8 @@ class Screen : public Console {
   // Rows 1 .. the last one holding a non-blank, each without its trailing blanks and ended by
   // a newline, after one empty line: the page as written into a pipe.
   std::string pageText() const;
+  // The same, appended to `into`.
+  void appendPageText(std::string& into) const;
 
  private:
   void newRow();
@@ -36,6 +39,8 @@ class Screen : public Console {
   int column_ = 1;
   int row_ = 1;
   int lowestUsedRow_ = 0;  // rows below it are known blank, so clear() touches only these
+  // Per row, a column at or after which the row is known blank.
+  std::array<int, kRows> rowUsedEnd_{};
 };
 
 }  // namespace tarnvell

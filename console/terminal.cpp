@@ -40,6 +40,7 @@ class TerminalConsole : public Console {
   long long column() const override { return screen_.column(); }
   long long row() const override { return screen_.row(); }
   void write(unsigned char byte) override { screen_.write(byte); }
+  void write(std::string_view bytes) override { screen_.write(bytes); }
 
   void waitKey() override {
     show(false);

@@ -12,35 +12,35 @@ namespace {
 
 constexpr unsigned char kLinkMark = 16;
 
-struct ShownByte {
-  unsigned char byte;
-  std::string_view shown;
+// How each byte of a text is shown: by a code, or (empty) as itself.
+struct ShownBytes {
+  std::string_view shown[256];
+  constexpr ShownBytes() : shown{} {
+    shown[kWildDollar] = "<N>";
+    shown[kWildDots] = "...";
+    shown[kWildStar] = "?*";
+    shown['\t'] = "\\t";
+    shown['\n'] = "\\n";
+    shown['\\'] = "\\\\";
+  }
 };
-
-// Bytes of a text that are shown by a code; every other byte is shown as itself.
-constexpr ShownByte kShownBytes[] = {
-    {kWildDollar, "<N>"}, {kWildDots, "..."}, {kWildStar, "?*"},
-    {'\t', "\\t"},        {'\n', "\\n"},      {'\\', "\\\\"},
-};
+constexpr ShownBytes kShown;
 
 void writeText(Console& console, std::string_view text) {
-  for (std::string_view bytes = text; !bytes.empty(); bytes.remove_prefix(1)) {
-    auto byte = static_cast<unsigned char>(bytes.front());
-    std::string_view shown;
-    for (const ShownByte& code : kShownBytes) {
-      if (code.byte == byte) shown = code.shown;
-    }
-    if (shown.empty()) {
-      console.write(byte);
-    } else {
-      for (char c : shown) console.write(static_cast<unsigned char>(c));
-    }
+  std::size_t plainFrom = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view code = kShown.shown[static_cast<unsigned char>(text[i])];
+    if (code.empty()) continue;
+    console.write(text.substr(plainFrom, i - plainFrom));
+    console.write(code);
+    plainFrom = i + 1;
   }
+  console.write(text.substr(plainFrom));
 }
 
 void writeEventMark(Console& console, std::int64_t number) {
   console.write('?');
-  for (char c : std::to_string(number)) console.write(static_cast<unsigned char>(c));
+  console.write(std::string_view(std::to_string(number)));
 }
 
 }  // namespace
@@ -60,6 +60,7 @@ void DefinitionView::drawNode(Console& console, const PatternNode* node, long lo
     long long followingColumn = 0;
     long long followingRow = 0;
     for (int i = 0; i < 5; ++i) {
+      if (node->linkOrder[i] == SlotKind::Free) break;  // used entries come first
       const void* link = node->linkAt(i);
       if (link == nullptr) continue;
       if (link == node->event) {

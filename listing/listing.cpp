@@ -58,11 +58,14 @@ void DefinitionView::show(Console* terminal) {
   writeListing(*this);
   if (terminal == nullptr) {
     Screen screen;
+    std::string page;
     for (const PatternNode* root = statements; root != nullptr; root = root->alternative) {
       screen.clear();
       eventCounter = 1;
       drawNode(screen, root, 1, 1, 1);
-      out().write(screen.pageText());
+      page.clear();
+      screen.appendPageText(page);
+      out().write(page);
     }
     return;
   }
@@ -75,7 +78,7 @@ void DefinitionView::show(Console* terminal) {
     drawNode(*terminal, current, 1, 1, 1);
     current = current->alternative;
     terminal->place(3, 16);
-    for (char c : kPrompt) terminal->write(static_cast<unsigned char>(c));
+    terminal->write(kPrompt);
   }
 }
 

@@ -15,17 +15,6 @@ void PatternNode::addLinkKind(SlotKind kind) {
   reportTextError(err::General, 0);
 }
 
-const void* PatternNode::linkAt(int i) const {
-  switch (linkOrder[i]) {
-    case SlotKind::Continuation: return continuation;
-    case SlotKind::Alternative: return alternative;
-    case SlotKind::Choice: return choice;
-    case SlotKind::Optional: return optional;
-    case SlotKind::Event: return event;
-    default: return nullptr;
-  }
-}
-
 int PatternNode::linkFromParent() const {
   if (parent == nullptr) return -1;
   if (parent->continuation == this) return 1;

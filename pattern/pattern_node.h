@@ -48,7 +48,16 @@ struct PatternNode {
   // Records a link kind in the first free entry; a sixth is error 0 with no line and no text.
   void addLinkKind(SlotKind kind);
   // The link that entry i names: a node, or (for Event) the event; null when free.
-  const void* linkAt(int i) const;
+  const void* linkAt(int i) const {
+    switch (linkOrder[i]) {
+      case SlotKind::Continuation: return continuation;
+      case SlotKind::Alternative: return alternative;
+      case SlotKind::Choice: return choice;
+      case SlotKind::Optional: return optional;
+      case SlotKind::Event: return event;
+      default: return nullptr;
+    }
+  }
   // 1, 2, 3 or 4: which of the parent's links holds this node; -1 when none does.
   int linkFromParent() const;
 

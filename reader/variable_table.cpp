@@ -23,7 +23,7 @@ VariableTable::VariableTable() : slots_(kInitialSlots, kNone) {
   declare("spaces");
 }
 
-int VariableTable::find(std::string_view name) const {
+int VariableTable::findHashed(std::string_view name) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
     int index = slots_[slot];
@@ -36,6 +36,7 @@ int VariableTable::declare(std::string_view name) {
   int index = count();
   names_.emplace_back(name);
   values_.push_back(0);
+  if (!name.empty()) shapes_[shapeRow(name)] |= std::uint64_t{1} << (name[0] & 63);
   // The index stays at most half full, so that a free slot always ends a probe soon.
   if (static_cast<std::size_t>(count()) * 2 > slots_.size()) rebuild(slots_.size() * 2);
   insert(index);

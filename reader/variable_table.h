@@ -18,7 +18,12 @@ class VariableTable {
   VariableTable();
 
   // The index of the variable with that name, or kNone.
-  int find(std::string_view name) const;
+  int find(std::string_view name) const {
+    // Most names looked up in action texts are function names, not variables: a name whose
+    // length and first byte no variable shares is known absent without hashing it.
+    if (name.empty() || !(shapes_[shapeRow(name)] >> (name[0] & 63) & 1)) return kNone;
+    return findHashed(name);
+  }
   // Appends a variable (whose name is new) with the next index and the value 0.
   int declare(std::string_view name);
   int count() const { return static_cast<int>(names_.size()); }
@@ -28,6 +33,10 @@ class VariableTable {
   void setValue(int index, std::int16_t value) { values_[static_cast<std::size_t>(index)] = value; }
 
  private:
+  static std::size_t shapeRow(std::string_view name) {
+    return name.size() < kShapeRows ? name.size() : kShapeRows - 1;
+  }
+  int findHashed(std::string_view name) const;
   void insert(int index);
   void rebuild(std::size_t size);
 
@@ -35,6 +44,8 @@ class VariableTable {
   std::vector<std::int16_t> values_;
   static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;  // a power of two
   std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
+  static constexpr std::size_t kShapeRows = 32;
+  std::uint64_t shapes_[kShapeRows] = {};  // by length: a bit for each first byte (mod 64)
 };
 
 }  // namespace tarnvell

@@ -113,5 +113,26 @@ TEST(Screen, PageTextAfterScrollingShowsTheRowsMovedUp) {
   EXPECT_EQ(screen.pageText(), std::string(24, '\n') + "a\n");
 }
 
+TEST(Screen, WritingARunMatchesWritingItsBytesOneByOne) {
+  // Runs that end mid-row, at the last column, at a newline and past the last row.
+  const std::string runs[] = {std::string(79, 'a'), "bc", std::string(200, 'd') + "\nxy\n\n",
+                              std::string(1500, 'e'), "\n", std::string(81, 'f') + "\ng"};
+  Screen byRuns;
+  Screen byBytes;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& run : runs) {
+      byRuns.write(std::string_view(run));
+      for (char c : run) byBytes.write(static_cast<unsigned char>(c));
+      ASSERT_EQ(byRuns.pageText(), byBytes.pageText());
+      ASSERT_EQ(byRuns.column(), byBytes.column());
+      ASSERT_EQ(byRuns.row(), byBytes.row());
+    }
+    byRuns.clear();
+    byBytes.clear();
+    byRuns.place(7, 20 + round);
+    byBytes.place(7, 20 + round);
+  }
+}
+
 }  // namespace
 }  // namespace tarnvell
