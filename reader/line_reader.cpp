@@ -163,7 +163,8 @@ void LineReader::walkUntil(std::string* into, const StopSet& stops) {
 void LineReader::readLine(std::string& into, unsigned char delimiter) {
   into.clear();
   appendUntil(into, StopSet{delimiter});
-  get();  // the delimiter, or the end of the input
+  // A line read to its newline is counted also when the input ends before the newline.
+  if (get() == kEnd && delimiter == '\n') ++line_;
 }
 
 void LineReader::readQuotedLine(std::string& into) {

@@ -121,6 +121,7 @@ TEST(LineReader, ReadLineStopsAtTheDelimiterAndCounts) {
   EXPECT_EQ(lines.line(), 2);
   lines.readLine(text, '\n');
   EXPECT_EQ(text, "c");
+  EXPECT_EQ(lines.line(), 3);  // a last line without its newline still counts
 
   LineReader dots = readerOver("x\ny.z");
   dots.readLine(text, '.');

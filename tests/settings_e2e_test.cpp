@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoDigitsIsZero", "tabs = 9\ntabs =\nspaces = 8\nspaces = none\n", listing(ExpectedListing()), 0},
         Case{"Low16Bits", "tabs = 32768\nspaces = 4294967297\n", listing(ExpectedListing().variable("tabs", -32768).variable("spaces", 1)), 0},
         Case{"SignAndCWhiteSpace", "tabs =\t\v\f+7\nspaces = -65535\n", listing(ExpectedListing().variable("tabs", 7).variable("spaces", 1)), 0},
+        Case{"CtrlZAfterALastLineWithoutNewline", "tabs = 5\x1a", report(2, "Illegal character found", "5"), 255},
         Case{"LastLineWinsWithoutNewline", "tabs = 1\ntabs = 2", listing(ExpectedListing().variable("tabs", 2)), 0},
         Case{"EqualsMissing", "stringchar\n", report(1, "= expected", ""), 255},
         Case{"EqualsMissingAfterName", "\na-b = 3\n", report(2, "= expected", "-b = 3"), 255},
