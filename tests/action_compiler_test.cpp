@@ -6,18 +6,12 @@
 #include <string_view>
 
 #include "action/action_compiler.h"
-#include "console/end_run.h"
-#include "console/output_sink.h"
+#include "tests/runner.h"
 
 namespace tarnvell {
 namespace {
 
 constexpr std::int64_t kLine = 7;
-
-struct RunEnded {
-  int status;
-};
-[[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
 
 struct Compiled {
   std::string report;  // empty when the text is sound
@@ -85,17 +79,9 @@ Compiled compile(std::string_view text, bool wordsAsVariables = false) {
   Arena arena;
   EventNode event;
   Compiled result;
-  OutputSink& sink = out();
-  sink.reset();
-  sink.captureInto(&result.report);
-  setRunEnder(throwRunEnded);
-  try {
-    compileActions(event, text, variables, arena, kLine);
-  } catch (const RunEnded& ended) {
-    result.status = ended.status;
-  }
-  setRunEnder(nullptr);
-  sink.captureInto(nullptr);
+  test::RunResult run = test::captureRun([&] { compileActions(event, text, variables, arena, kLine); });
+  result.report = run.output;
+  result.status = run.status;
   for (const ActionNode* r = event.actions; r != nullptr; r = r->next) {
     if (!result.shape.empty()) result.shape += ' ';
     result.shape += describe(*r);

@@ -84,20 +84,28 @@ struct RunEnded {
 [[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
 }  // namespace
 
-RunResult runInProcess(std::string_view contents, std::size_t piece) {
+RunResult captureRun(const std::function<void()>& body) {
   RunResult result;
+  result.status = 0;
   OutputSink& sink = out();
   sink.reset();
   sink.captureInto(&result.output);
   setRunEnder(throwRunEnded);
   try {
-    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr);
-    endRun(0);
+    body();
   } catch (const RunEnded& ended) {
     result.status = ended.status;
   }
   setRunEnder(nullptr);
   sink.captureInto(nullptr);
+  return result;
+}
+
+RunResult runInProcess(std::string_view contents, std::size_t piece) {
+  RunResult result = captureRun([&] {
+    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr);
+    endRun(0);
+  });
   result.output = banner() + result.output;
   return result;
 }

@@ -2,6 +2,7 @@
 // user sees them), or the same run inside this process over memory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ std::string header(std::string_view name = "t.def");
 RunResult runProgram(const std::vector<std::string>& args);
 // Writes `contents` to t.def in a fresh temporary folder and runs the program on it.
 RunResult runOnFile(std::string_view contents);
+// Runs `body` inside this process with the output captured and the end of a run caught: the
+// status is the run's exit status, or 0 when `body` returns without ending the run.
+RunResult captureRun(const std::function<void()>& body);
 // The same check inside this process, reading from memory handed out in pieces of `piece`
 // bytes (0: all at once); the output is what the program would write after its banner.
 RunResult runInProcess(std::string_view contents, std::size_t piece = 0);
