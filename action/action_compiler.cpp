@@ -8,6 +8,7 @@
 
 #include "diag/report.h"
 #include "reader/char_class.h"
+#include "reader/decimal.h"
 
 namespace tarnvell {
 
@@ -68,11 +69,6 @@ constexpr Function kFunctions[] = {
 constexpr int kNoCharacter = -1;  // what current() gives at the end of the text
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The white space that a C-style decimal conversion passes over before the number.
-bool isNumberSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // The low 16 bits of a signed value, as a signed 16-bit number.
 std::int16_t low16(std::uint16_t bits, bool negative) {
@@ -330,11 +326,7 @@ void Compiler::putString(ActionNode& record) {
 // '('; then everything up to the next ')' of the text is passed over.
 void Compiler::count(ActionNode& record) {
   std::size_t start = at_;
-  while (isNumberSpace(current())) ++at_;
-  bool negative = current() == '-';
-  if (current() == '-' || current() == '+') ++at_;
-  if (!isDigit(current())) at_ = start;  // no number: nothing is taken
-  std::int16_t value = low16(readDigits(), negative);
+  std::int16_t value = readDecimal16(text_, at_);
   if (value < 1) failFrom(err::IllegalNumber, start);
   record.value = value;
   std::size_t close = text_.find(')', at_);

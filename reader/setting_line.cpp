@@ -7,6 +7,7 @@
 
 #include "diag/report.h"
 #include "reader/char_class.h"
+#include "reader/decimal.h"
 
 namespace tarnvell {
 
@@ -47,24 +48,7 @@ struct SettingLine {
   }
 };
 
-bool isCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool isWord(char c) { return classify(static_cast<unsigned char>(c)) == CharClass::Word; }
-
-// A decimal number with its sign, kept to its low 16 bits; no digits read as 0.
-std::int16_t readNumber(std::string_view text, std::size_t p) {
-  while (p < text.size() && isCSpace(text[p])) ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  std::uint16_t value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[p] - '0'));
-  }
-  if (negative) value = static_cast<std::uint16_t>(0u - value);
-  return static_cast<std::int16_t>(value);
-}
 
 void declareVariables(const SettingLine& setting, std::size_t p) {
   std::string_view rest = setting.rest;
@@ -148,7 +132,8 @@ void readSettingLine(Definition& definition, std::int64_t line) {
 
   int variable = definition.variables.find(name);
   if (variable != VariableTable::kNone) {
-    definition.variables.setValue(variable, readNumber(rest, p + 1));
+    std::size_t number = p + 1;
+    definition.variables.setValue(variable, readDecimal16(rest, number));
     return;
   }
   if (name == "vars") {
