@@ -76,9 +76,10 @@ std::int16_t low16(std::uint16_t bits, bool negative) {
   return static_cast<std::int16_t>(bits);
 }
 
-// The buffer in which put strings are assembled; grown once and reused.
+// The buffer in which put strings are assembled; grown once and reused by each thread that
+// compiles.
 std::string& stringScratch() {
-  static std::string scratch;
+  thread_local std::string scratch;
   return scratch;
 }
 
@@ -95,13 +96,14 @@ class Compiler {
   int current() const { return atEnd() ? kNoCharacter : static_cast<unsigned char>(text_[at_]); }
   void skipBlanks() { at_ = tarnvell::skipBlanks(text_, at_); }
 
+  // A fault leaves the compiler at once; compileActions reports it, the pipeline keeps it.
   [[noreturn]] void failFrom(ErrorCode code, std::size_t from) const {
-    reportTextError(code, line_, from < text_.size() ? text_.substr(from) : std::string_view());
+    failQuoting(code, from < text_.size() ? text_.substr(from) : std::string_view());
   }
-  [[noreturn]] void failQuoting(ErrorCode code, std::string_view name) const {
-    reportTextError(code, line_, name);
+  [[noreturn]] void failQuoting(ErrorCode code, std::string_view quote) const {
+    throw ActionFault{code, line_, true, std::string(quote)};
   }
-  [[noreturn]] void failBare(ErrorCode code) const { reportTextError(code, line_); }
+  [[noreturn]] void failBare(ErrorCode code) const { throw ActionFault{code, line_, false, {}}; }
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
@@ -351,9 +353,23 @@ void Compiler::characterConstant(ActionNode& record) {
 
 }  // namespace
 
-void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
+void compileOrThrow(EventNode& event, std::string_view text, const VariableTable& variables,
                     Arena& arena, std::int64_t line) {
   Compiler(event, text, variables, arena, line).compile();
+}
+
+void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
+                    Arena& arena, std::int64_t line) {
+  try {
+    compileOrThrow(event, text, variables, arena, line);
+  } catch (const ActionFault& fault) {
+    reportActionFault(fault);
+  }
+}
+
+void reportActionFault(const ActionFault& fault) {
+  if (fault.quoted) reportTextError(fault.code, fault.line, fault.quote);
+  reportTextError(fault.code, fault.line);
 }
 
 }  // namespace tarnvell

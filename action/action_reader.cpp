@@ -3,6 +3,7 @@
 #include <string>
 
 #include "action/action_compiler.h"
+#include "action/action_pipeline.h"
 #include "reader/char_class.h"
 
 namespace tarnvell {
@@ -47,7 +48,11 @@ EventNode* readActions(Definition& definition, EventNode** link) {
   EventNode* event = definition.arena.make<EventNode>();
   *link = event;
   // Every report about this text carries the line on which its closing '.' stands.
-  compileActions(*event, text, definition.variables, definition.arena, reader.line());
+  if (definition.actions != nullptr) {
+    definition.actions->submit(*event, text, reader.line(), definition.variables);
+  } else {
+    compileActions(*event, text, definition.variables, definition.actionArena, reader.line());
+  }
   return event;
 }
 

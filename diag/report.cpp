@@ -2,11 +2,21 @@
 #include "diag/report.h"
 
 #include <string>
+#include <utility>
 
 #include "console/end_run.h"
 #include "console/output_sink.h"
 
 namespace tarnvell {
+
+static PendingWork* pendingWork = nullptr;
+
+void setPendingWork(PendingWork* work) { pendingWork = work; }
+
+// An earlier fault held by work in flight is reported instead of the one at hand.
+static void settlePendingWork() {
+  if (PendingWork* work = std::exchange(pendingWork, nullptr)) work->settle();
+}
 
 static void writeHeading(ErrorCode code, std::int64_t line, std::string_view afterColon) {
   OutputSink& sink = out();
@@ -28,6 +38,7 @@ static void writeQuote(std::string_view text) {
 
 void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
                        std::int64_t backoff) {
+  settlePendingWork();
   auto position = static_cast<std::int64_t>(reader.position());
   std::int64_t from = position - backoff;
   if (from < 0) from = 0;
@@ -40,12 +51,14 @@ void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
 }
 
 void reportTextError(ErrorCode code, std::int64_t line, std::string_view text) {
+  settlePendingWork();
   writeHeading(code, line, ": ");
   writeQuote(text);
   endRun(255);
 }
 
 void reportTextError(ErrorCode code, std::int64_t line) {
+  settlePendingWork();
   writeHeading(code, line, ": ");
   endRun(255);
 }

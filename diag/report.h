@@ -11,6 +11,19 @@
 
 namespace tarnvell {
 
+// Work still in flight when a fault is found, such as action texts compiled on another
+// thread: it may hold a fault from earlier in the file, which must be the one reported.
+class PendingWork {
+ public:
+  // Waits for the work; reports its own fault if it found one (and then does not return).
+  virtual void settle() = 0;
+
+ protected:
+  ~PendingWork() = default;
+};
+// The work the reporters settle before they report; null for none.
+void setPendingWork(PendingWork* work);
+
 // Quotes the file from `backoff` bytes before the reader's position to the end of that line.
 [[noreturn]] void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
                                     std::int64_t backoff);

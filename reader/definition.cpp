@@ -4,6 +4,7 @@
 #include "reader/definition.h"
 
 #include "action/action_compiler.h"
+#include "action/action_pipeline.h"
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/report.h"
@@ -40,6 +41,12 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
   sink.writeForeign(name);
   sink.write('\n');
   length = reader.lengthBeforeTrailingReturns();
+  ActionPipeline pipeline(actionArena);
+  actions = &pipeline;
+  struct Detach {
+    ActionPipeline*& actions;
+    ~Detach() { actions = nullptr; }
+  } detach{actions};
 
   PatternNode* current = statements;
   PatternNode* previous = nullptr;
@@ -73,6 +80,7 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
       reportReaderError(err::IllegalCharacter, reader.line(), reader, 1);
     }
   }
+  pipeline.finish();
   // The spare root that no statement filled goes (its memory stays with the arena).
   if (previous == nullptr) {
     statements = nullptr;

@@ -17,6 +17,8 @@
 
 namespace tarnvell {
 
+class ActionPipeline;
+
 // The index of a string setting.
 enum SettingSlot : int {
   StringCharacter = 0,
@@ -43,13 +45,18 @@ struct Definition {
   // The same over a source already opened (none: the file could not be opened).
   void load(const std::string& name, std::unique_ptr<ByteSource> source);
 
-  Arena arena;  // declared first, so that it outlives every pointer into it
+  // Declared first, so that they outlive every pointer into them. Action records have an
+  // arena of their own, as they are compiled beside the reading.
+  Arena arena;
+  Arena actionArena;
   PatternNode* statements;  // the first statement's root; null when the file holds none
   EventNode* events = nullptr;
   LineReader reader;
   std::uint64_t length = 0;  // where the loader stops: the file's length short of trailing CRs
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;
+  // Where action texts go to be compiled while the file is loaded; none: compiled at once.
+  ActionPipeline* actions = nullptr;
 
   // Working storage of setting lines, reused from line to line.
   std::string settingName;
