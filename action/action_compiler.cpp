@@ -96,14 +96,13 @@ class Compiler {
   int current() const { return atEnd() ? kNoCharacter : static_cast<unsigned char>(text_[at_]); }
   void skipBlanks() { at_ = tarnvell::skipBlanks(text_, at_); }
 
-  // A fault leaves the compiler at once; compileActions reports it, the pipeline keeps it.
   [[noreturn]] void failFrom(ErrorCode code, std::size_t from) const {
-    failQuoting(code, from < text_.size() ? text_.substr(from) : std::string_view());
+    reportTextError(code, line_, from < text_.size() ? text_.substr(from) : std::string_view());
   }
-  [[noreturn]] void failQuoting(ErrorCode code, std::string_view quote) const {
-    throw ActionFault{code, line_, true, std::string(quote)};
+  [[noreturn]] void failQuoting(ErrorCode code, std::string_view name) const {
+    reportTextError(code, line_, name);
   }
-  [[noreturn]] void failBare(ErrorCode code) const { throw ActionFault{code, line_, false, {}}; }
+  [[noreturn]] void failBare(ErrorCode code) const { reportTextError(code, line_); }
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
@@ -353,23 +352,9 @@ void Compiler::characterConstant(ActionNode& record) {
 
 }  // namespace
 
-void compileOrThrow(EventNode& event, std::string_view text, const VariableTable& variables,
-                    Arena& arena, std::int64_t line) {
-  Compiler(event, text, variables, arena, line).compile();
-}
-
 void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
                     Arena& arena, std::int64_t line) {
-  try {
-    compileOrThrow(event, text, variables, arena, line);
-  } catch (const ActionFault& fault) {
-    reportActionFault(fault);
-  }
-}
-
-void reportActionFault(const ActionFault& fault) {
-  if (fault.quoted) reportTextError(fault.code, fault.line, fault.quote);
-  reportTextError(fault.code, fault.line);
+  Compiler(event, text, variables, arena, line).compile();
 }
 
 }  // namespace tarnvell

@@ -2,10 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-
-#include "diag/catalogue.h"
 
 #include "action/records.h"
 #include "reader/arena.h"
@@ -21,19 +18,5 @@ EventNode* readActions(Definition& definition, EventNode** link);
 // Appends the records of `text` to the event; every fault is reported with `line`.
 void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
                     Arena& arena, std::int64_t line);
-
-// A fault found in an action text, kept until it is reported: a text report quoting `quote`,
-// or quoting nothing.
-struct ActionFault {
-  ErrorCode code;
-  std::int64_t line;
-  bool quoted;
-  std::string quote;
-};
-
-// The same as compileActions, throwing the fault instead of reporting it.
-void compileOrThrow(EventNode& event, std::string_view text, const VariableTable& variables,
-                    Arena& arena, std::int64_t line);
-[[noreturn]] void reportActionFault(const ActionFault& fault);
 
 }  // namespace tarnvell

@@ -3,16 +3,15 @@
 #include <string>
 
 #include "action/action_compiler.h"
-#include "action/action_pipeline.h"
 #include "reader/char_class.h"
 
 namespace tarnvell {
 
 namespace {
 
-// The buffer in which action texts are gathered; grown once and reused.
+// The buffer in which action texts are gathered; grown once and reused by each thread.
 std::string& textScratch() {
-  static std::string scratch;
+  thread_local std::string scratch;
   return scratch;
 }
 
@@ -48,11 +47,7 @@ EventNode* readActions(Definition& definition, EventNode** link) {
   EventNode* event = definition.arena.make<EventNode>();
   *link = event;
   // Every report about this text carries the line on which its closing '.' stands.
-  if (definition.actions != nullptr) {
-    definition.actions->submit(*event, text, reader.line(), definition.variables);
-  } else {
-    compileActions(*event, text, definition.variables, definition.actionArena, reader.line());
-  }
+  compileActions(*event, text, definition.variables, definition.arena, reader.line());
   return event;
 }
 

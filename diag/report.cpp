@@ -10,6 +10,9 @@
 namespace tarnvell {
 
 static PendingWork* pendingWork = nullptr;
+static thread_local bool capturing = false;
+
+void captureFaultsOnThisThread(bool on) { capturing = on; }
 
 void setPendingWork(PendingWork* work) { pendingWork = work; }
 
@@ -38,12 +41,18 @@ static void writeQuote(std::string_view text) {
 
 void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
                        std::int64_t backoff) {
-  settlePendingWork();
   auto position = static_cast<std::int64_t>(reader.position());
   std::int64_t from = position - backoff;
   if (from < 0) from = 0;
+  reportReaderErrorFrom(code, line, reader, static_cast<std::uint64_t>(from));
+}
+
+void reportReaderErrorFrom(ErrorCode code, std::int64_t line, LineReader& reader,
+                           std::uint64_t from) {
+  if (capturing) throw CapturedFault{CapturedFault::Form::Reader, code, line, from, {}};
+  settlePendingWork();
   std::string quoted;
-  reader.seek(static_cast<std::uint64_t>(from));
+  reader.seek(from);
   reader.readQuotedLine(quoted);
   writeHeading(code, line, ":");
   writeQuote(quoted);
@@ -51,6 +60,7 @@ void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
 }
 
 void reportTextError(ErrorCode code, std::int64_t line, std::string_view text) {
+  if (capturing) throw CapturedFault{CapturedFault::Form::Text, code, line, 0, std::string(text)};
   settlePendingWork();
   writeHeading(code, line, ": ");
   writeQuote(text);
@@ -58,9 +68,19 @@ void reportTextError(ErrorCode code, std::int64_t line, std::string_view text) {
 }
 
 void reportTextError(ErrorCode code, std::int64_t line) {
+  if (capturing) throw CapturedFault{CapturedFault::Form::TextBare, code, line, 0, {}};
   settlePendingWork();
   writeHeading(code, line, ": ");
   endRun(255);
+}
+
+void reportCaptured(const CapturedFault& fault, LineReader& reader) {
+  switch (fault.form) {
+    case CapturedFault::Form::Reader: reportReaderErrorFrom(fault.code, fault.line, reader, fault.from);
+    case CapturedFault::Form::Text: reportTextError(fault.code, fault.line, fault.quote);
+    case CapturedFault::Form::TextBare: break;
+  }
+  reportTextError(fault.code, fault.line);
 }
 
 }  // namespace tarnvell

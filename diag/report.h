@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "diag/catalogue.h"
@@ -27,10 +28,28 @@ void setPendingWork(PendingWork* work);
 // Quotes the file from `backoff` bytes before the reader's position to the end of that line.
 [[noreturn]] void reportReaderError(ErrorCode code, std::int64_t line, LineReader& reader,
                                     std::int64_t backoff);
+// The same, quoting from the given offset of the file.
+[[noreturn]] void reportReaderErrorFrom(ErrorCode code, std::int64_t line, LineReader& reader,
+                                        std::uint64_t from);
 
 // Quotes the given text.
 [[noreturn]] void reportTextError(ErrorCode code, std::int64_t line, std::string_view text);
 // Quotes nothing: the report is the message line alone.
 [[noreturn]] void reportTextError(ErrorCode code, std::int64_t line);
+
+// A fault found by a thread that reads part of the file on the side, kept so that the
+// loader's thread can report it in file order.
+struct CapturedFault {
+  enum class Form { Reader, Text, TextBare };
+  Form form;
+  ErrorCode code;
+  std::int64_t line;
+  std::uint64_t from = 0;  // Reader: where the quote starts in the file
+  std::string quote;       // Text: what is quoted
+};
+// While on, the reporters called on this thread throw a CapturedFault instead of reporting.
+void captureFaultsOnThisThread(bool on);
+// Reports a kept fault; a reader fault's quote is read through `reader`.
+[[noreturn]] void reportCaptured(const CapturedFault& fault, LineReader& reader);
 
 }  // namespace tarnvell

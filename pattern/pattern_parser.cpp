@@ -199,9 +199,10 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
 }  // namespace
 
 void parsePatternPart(Definition& definition, PatternNode* first, ParseMode) {
-  // Kept from statement to statement, so that gathering text allocates only when a run is
-  // longer than any before; an unusually long one does not keep its memory.
-  static std::string gathered;
+  // Kept from statement to statement (one for each thread that reads statements), so that
+  // gathering text allocates only when a run is longer than any before; an unusually long
+  // one does not keep its memory.
+  thread_local std::string gathered;
   constexpr std::size_t kKeptCapacity = 1 << 16;
   StatementParser(definition, gathered).parsePart(first, 0);
   if (gathered.capacity() > kKeptCapacity) std::string().swap(gathered);

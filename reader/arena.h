@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tarnvell {
@@ -18,6 +19,14 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+  // Takes the other's records; the other is left empty.
+  Arena(Arena&& other) noexcept
+      : blocks_(std::exchange(other.blocks_, {})),
+        current_(std::exchange(other.current_, nullptr)),
+        used_(std::exchange(other.used_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        nextBlock_(other.nextBlock_),
+        reserved_(std::exchange(other.reserved_, 0)) {}
 
   // A new record of type T, value-initialised.
   template <class T>

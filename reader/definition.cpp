@@ -4,17 +4,18 @@
 #include "reader/definition.h"
 
 #include "action/action_compiler.h"
-#include "action/action_pipeline.h"
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/report.h"
 #include "pattern/pattern_parser.h"
 #include "reader/char_class.h"
+#include "reader/dot_item.h"
+#include "reader/item_pool.h"
 #include "reader/setting_line.h"
 
 namespace tarnvell {
 
-Definition::Definition() : statements(arena.make<PatternNode>()) {}
+Definition::Definition() = default;
 
 void Definition::load(const std::string& name) { load(name, openFileSource(name)); }
 
@@ -41,37 +42,53 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
   sink.writeForeign(name);
   sink.write('\n');
   length = reader.lengthBeforeTrailingReturns();
-  ActionPipeline pipeline(actionArena);
-  actions = &pipeline;
-  struct Detach {
-    ActionPipeline*& actions;
-    ~Detach() { actions = nullptr; }
-  } detach{actions};
 
-  PatternNode* current = statements;
-  PatternNode* previous = nullptr;
-  EventNode** tail = &events;
+  int workers = sideWorkers();
+  if (length >= sideReading().from && workers >= 0) {
+    try {
+      readItems(workers);
+      reader.close();
+      return;
+    } catch (const ItemReadingParted&) {
+      // A worker's reading of an item went otherwise than the loader's passing over it: the
+      // file is read once more, all on this thread, so that what it holds decides alone.
+      ++sideReading().parted;
+      for (auto& setting : settings) setting.reset();
+      variables = VariableTable();
+      statements = nullptr;
+      events = nullptr;
+      sideArenas.clear();
+      reader.startAt(0, 1);
+    }
+  }
+  readItems(-1);
+  reader.close();
+}
+
+void Definition::readItems(int sideWorkers) {
+  std::optional<ItemPool> pool;
+  if (sideWorkers >= 0) pool.emplace(*this, sideWorkers);
+  PatternNode** statementTail = &statements;
+  EventNode** eventTail = &events;
   while (reader.position() < length) {
     auto c = static_cast<unsigned char>(reader.get());
     if (c == '\'') {
       skipCommentLine(reader, length);
     } else if (c == '.') {
-      auto next = static_cast<unsigned char>(reader.get());
-      if (next == '\'') {
-        auto key = static_cast<unsigned char>(reader.get());
-        reader.get();
-        reader.get();
-        EventNode* event = readActions(*this, tail);
-        event->key = key;
-        tail = &event->next;
+      if (pool) {
+        std::uint64_t from = reader.position();
+        std::int64_t line = reader.line();
+        skipDotItem(reader);
+        pool->submit(from, line);
+        continue;
+      }
+      DotItem item = readDotItem(*this);
+      if (item.statement != nullptr) {
+        *statementTail = item.statement;
+        statementTail = &item.statement->alternative;
       } else {
-        reader.putBack(next);
-        parsePatternPart(*this, current, ParseMode::Sequence);
-        previous = current;
-        current = current->ensureAlternative(arena, nullptr);
-        reader.get();
-        reader.get();
-        reader.get();
+        *eventTail = item.event;
+        eventTail = &item.event->next;
       }
     } else if (classify(c) == CharClass::Word) {
       reader.putBack(c);
@@ -80,14 +97,7 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
       reportReaderError(err::IllegalCharacter, reader.line(), reader, 1);
     }
   }
-  pipeline.finish();
-  // The spare root that no statement filled goes (its memory stays with the arena).
-  if (previous == nullptr) {
-    statements = nullptr;
-  } else {
-    previous->alternative = nullptr;
-  }
-  reader.close();
+  if (pool) pool->finish();
 }
 
 }  // namespace tarnvell

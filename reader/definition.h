@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "action/records.h"
 #include "pattern/pattern_node.h"
@@ -16,8 +17,6 @@
 #include "reader/variable_table.h"
 
 namespace tarnvell {
-
-class ActionPipeline;
 
 // The index of a string setting.
 enum SettingSlot : int {
@@ -45,22 +44,25 @@ struct Definition {
   // The same over a source already opened (none: the file could not be opened).
   void load(const std::string& name, std::unique_ptr<ByteSource> source);
 
-  // Declared first, so that they outlive every pointer into them. Action records have an
-  // arena of their own, as they are compiled beside the reading.
+  // Declared first, so that they outlive every pointer into them: the loader's arena, and
+  // those of the threads that read statements and event definitions beside it.
   Arena arena;
-  Arena actionArena;
-  PatternNode* statements;  // the first statement's root; null when the file holds none
+  std::vector<Arena> sideArenas;
+  PatternNode* statements = nullptr;  // the first statement's root; null when the file holds none
   EventNode* events = nullptr;
   LineReader reader;
   std::uint64_t length = 0;  // where the loader stops: the file's length short of trailing CRs
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;
-  // Where action texts go to be compiled while the file is loaded; none: compiled at once.
-  ActionPipeline* actions = nullptr;
 
   // Working storage of setting lines, reused from line to line.
   std::string settingName;
   std::string settingRest;
+
+ private:
+  // The items from the reader's position to the end; with sideWorkers >= 0, '.' items are
+  // read by an ItemPool with that many workers.
+  void readItems(int sideWorkers);
 };
 
 }  // namespace tarnvell

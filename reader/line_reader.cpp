@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tarnvell {
 
 // Reads until the span is full or the source has no more (a source may hand out less per call).
@@ -23,14 +27,24 @@ LineReader::LineReader() : buffer_(kBlock + kKeep) {
 }
 
 void LineReader::open(std::unique_ptr<ByteSource> source) {
-  source_ = std::move(source);
+  owned_ = std::move(source);
+  openBorrowed(*owned_);
+}
+
+void LineReader::openBorrowed(ByteSource& source) {
+  source_ = &source;
   stop_ = source_->size();
   base_ = 0;
   cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
+  line_ = 1;
   endsDelivered_ = 0;
+  reachedEnd_ = false;
 }
 
-void LineReader::close() { source_.reset(); }
+void LineReader::close() {
+  source_ = nullptr;
+  owned_.reset();
+}
 
 std::uint64_t LineReader::fileLength() const { return source_ ? source_->size() : 0; }
 
@@ -39,6 +53,7 @@ int LineReader::getSlow() {
     if (cur_ >= end_) {
       if (!loadNext()) {
         ++endsDelivered_;
+        reachedEnd_ = true;
         return kEnd;
       }
       continue;
@@ -52,6 +67,7 @@ int LineReader::getSlow() {
       stop_ = position();
       end_ = clean_ = ctrlZ_ = cur_;
       ++endsDelivered_;
+      reachedEnd_ = true;
       return kEnd;
     }
     ++cur_;
@@ -130,19 +146,56 @@ void LineReader::putBack(unsigned char c) {
   if (c == '\n') --line_;
 }
 
+// Most runs hold no newline, so the count is taken only when there is one.
+static int countBits(unsigned mask) {
+  int count = 0;
+  for (; mask != 0; mask &= mask - 1) ++count;
+  return count;
+}
+
+// The first stop in [p, end), or end; the newlines before it are added to `newlines`.
+static const unsigned char* findStop(const unsigned char* p, const unsigned char* end,
+                                     const StopSet& stops, std::int64_t& newlines) {
+#ifdef __SSE2__
+  if (const unsigned char* listed = stops.listed()) {
+    const __m128i s0 = _mm_set1_epi8(static_cast<char>(listed[0]));
+    const __m128i s1 = _mm_set1_epi8(static_cast<char>(listed[1]));
+    const __m128i s2 = _mm_set1_epi8(static_cast<char>(listed[2]));
+    const __m128i s3 = _mm_set1_epi8(static_cast<char>(listed[3]));
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, s0), _mm_cmpeq_epi8(bytes, s1)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, s2), _mm_cmpeq_epi8(bytes, s3)));
+      auto stopMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      auto newlineMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+      if (stopMask != 0) {
+        int at = __builtin_ctz(stopMask);
+        newlineMask &= (1u << at) - 1;
+        if (newlineMask != 0) newlines += countBits(newlineMask);
+        return p + at;
+      }
+      if (newlineMask != 0) newlines += countBits(newlineMask);
+      p += 16;
+    }
+  }
+#endif
+  while (p < end && !stops.has(*p)) {
+    newlines += (*p == '\n');
+    ++p;
+  }
+  return p;
+}
+
 // The walk keeps its place in locals, so that storing the text cannot make the compiler
 // reload the reader's fields for every character; a carriage return, a Ctrl-Z and the end
 // of the buffer go through get.
 void LineReader::walkUntil(std::string* into, const StopSet& stops) {
   for (;;) {
     const unsigned char* start = cur_;
-    const unsigned char* p = start;
     const unsigned char* end = clean_ > start ? clean_ : start;
     std::int64_t newlines = 0;
-    while (p < end && !stops.has(*p)) {
-      newlines += (*p == '\n');
-      ++p;
-    }
+    const unsigned char* p = findStop(start, end, stops, newlines);
     if (into != nullptr) into->append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
     cur_ = p;
     line_ += newlines;
@@ -176,6 +229,28 @@ void LineReader::readQuotedLine(std::string& into) {
 void LineReader::seek(std::uint64_t offset) {
   loadAround(offset, offset);
   endsDelivered_ = 0;
+}
+
+void LineReader::startAt(std::uint64_t offset, std::int64_t line) {
+  seek(offset);
+  line_ = line;
+  reachedEnd_ = false;
+}
+
+void LineReader::appendRaw(std::uint64_t from, std::string& into) {
+  std::uint64_t to = position();
+  if (from >= to) return;
+  if (from < base_) {
+    // The start has left the buffer (a long item): those bytes are read again.
+    std::size_t before = into.size();
+    std::size_t count = static_cast<std::size_t>(base_ - from);
+    into.resize(before + count);
+    std::size_t got = source_ ? readFully(*source_, from, reinterpret_cast<unsigned char*>(&into[before]), count) : 0;
+    into.resize(before + got);
+    from = base_;
+  }
+  const unsigned char* start = buffer_.data() + (from - base_);
+  into.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(to - from));
 }
 
 std::uint64_t LineReader::lengthBeforeTrailingReturns() const {

@@ -16,16 +16,30 @@
 
 namespace tarnvell {
 
-// A set of characters at which a run of text ends (see LineReader::appendUntil).
+// A set of characters at which a run of text ends (see LineReader::appendUntil). Up to four
+// characters are also kept as a list, so that runs are searched for them 16 bytes at a time.
 class StopSet {
  public:
-  constexpr StopSet(std::initializer_list<unsigned char> stops) : stops_() {
-    for (unsigned char c : stops) stops_[c] = true;
+  static constexpr int kListed = 4;
+
+  constexpr StopSet(std::initializer_list<unsigned char> stops) : stops_(), listed_(), count_(0) {
+    for (unsigned char c : stops) {
+      stops_[c] = true;
+      if (count_ < kListed) listed_[count_] = c;
+      ++count_;
+    }
+    for (int i = count_; i < kListed; ++i) listed_[i] = listed_[0];
   }
   constexpr bool has(unsigned char c) const { return stops_[c]; }
+  // The listed characters, when they are the whole set; otherwise null.
+  constexpr const unsigned char* listed() const {
+    return count_ >= 1 && count_ <= kListed ? listed_ : nullptr;
+  }
 
  private:
   bool stops_[256];
+  unsigned char listed_[kListed];
+  int count_;
 };
 
 class LineReader {
@@ -35,6 +49,8 @@ class LineReader {
   LineReader();
 
   void open(std::unique_ptr<ByteSource> source);
+  // The same over a source that the caller keeps.
+  void openBorrowed(ByteSource& source);
   bool isOpen() const { return source_ != nullptr; }
   void close();
 
@@ -64,6 +80,12 @@ class LineReader {
   std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - buffer_.data()); }
   // Moves to a byte offset of the file; the line count is not changed.
   void seek(std::uint64_t offset);
+  // Moves to a byte offset of the file, which stands on the given line.
+  void startAt(std::uint64_t offset, std::int64_t line);
+  // Whether get has returned kEnd since the reader was opened or started.
+  bool reachedEnd() const { return reachedEnd_; }
+  // Appends the file's bytes from the offset `from` up to position(), carriage returns and all.
+  void appendRaw(std::uint64_t from, std::string& into);
   // The file's length in bytes.
   std::uint64_t fileLength() const;
   // The file's length short of the carriage returns that run up to its physical end.
@@ -82,7 +104,8 @@ class LineReader {
   void loadAround(std::uint64_t offset, std::uint64_t newBase);
   void stepBack();
 
-  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<ByteSource> owned_;
+  ByteSource* source_ = nullptr;
   std::vector<unsigned char> buffer_;
   std::uint64_t base_ = 0;  // file offset of buffer_[0]
   const unsigned char* cur_;
@@ -94,6 +117,7 @@ class LineReader {
   std::uint64_t stop_ = 0;    // where the input ends: the file's size, or its first Ctrl-Z
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
+  bool reachedEnd_ = false;
 };
 
 }  // namespace tarnvell
