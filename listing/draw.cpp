@@ -21,9 +21,9 @@ struct ShownBytes {
     shown[kWildDollar] = "<N>";
     shown[kWildDots] = "...";
     shown[kWildStar] = "?*";
-    shown['\t'] = "\\t";
-    shown['\n'] = "\\n";
-    shown['\\'] = "\\\\";
+    shown[static_cast<unsigned char>('\t')] = "\\t";
+    shown[static_cast<unsigned char>('\n')] = "\\n";
+    shown[static_cast<unsigned char>('\\')] = "\\\\";
   }
 };
 constexpr ShownBytes kShown;
