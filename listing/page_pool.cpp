@@ -1,6 +1,5 @@
-// Worker threads that draw chunks of pages ahead of the writer, within a bounded window. The
-// workers touch only their own Screen, their chunk's buffer, the loaded (unchanging) trees and
-// the pool's lock, so the run may end on the writer's thread while they are still drawing.
+// Worker threads that draw chunks of pages ahead of the writer, within a bounded window of
+// buffers, and the writer's loop that takes the chunks back in statement order.
 #include "listing/page_pool.h"
 
 #include <algorithm>
@@ -49,7 +48,10 @@ void drawInline(const PatternNode* first, std::size_t perChunk,
 }
 
 // Chunk c is drawn into slot c % slots; a worker may take chunk c only once the writer has
-// released chunk c - slots, which bounds what is drawn ahead.
+// released chunk c - slots, which bounds what is drawn ahead. Workers touch only their own
+// Screen, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
+// lock, never the output: the run may end on the writer's thread (std::exit in the program)
+// while they are still drawing.
 class PagePool {
  public:
   PagePool(const PatternNode* first, const PageWork& work)
