@@ -1,6 +1,8 @@
 // The drawing of one keyword statement: texts with their codes, the link mark, numbered event
 // marks, optional parts in brackets, alternatives stacked under the column where their choice
 // began. Continuations and alternatives are walked by a loop; only nested parts recurse.
+#include "listing/draw.h"
+
 #include "listing/definition_view.h"
 
 #include <string>
@@ -19,9 +21,9 @@ struct ShownBytes {
     shown[kWildDollar] = "<N>";
     shown[kWildDots] = "...";
     shown[kWildStar] = "?*";
-    shown['\t'] = "\\t";
-    shown['\n'] = "\\n";
-    shown['\\'] = "\\\\";
+    shown[static_cast<unsigned char>('\t')] = "\\t";
+    shown[static_cast<unsigned char>('\n')] = "\\n";
+    shown[static_cast<unsigned char>('\\')] = "\\\\";
   }
 };
 constexpr ShownBytes kShown;
@@ -45,8 +47,8 @@ void writeEventMark(Console& console, std::int64_t number) {
 
 }  // namespace
 
-void DefinitionView::drawNode(Console& console, const PatternNode* node, long long column,
-                              long long row, long long alignColumn) {
+void drawNode(Console& console, const PatternNode* node, long long column, long long row,
+              long long alignColumn, std::int64_t& eventCounter) {
   while (node != nullptr) {
     bool beginsAlternative = node->parent != nullptr &&
                              node->linkFromParent() == static_cast<int>(SlotKind::Alternative);
@@ -72,11 +74,12 @@ void DefinitionView::drawNode(Console& console, const PatternNode* node, long lo
         followingRow = console.row();
       } else if (link == node->choice) {
         long long here = console.column();
-        drawNode(console, node->choice, here, console.row(), here);
+        drawNode(console, node->choice, here, console.row(), here, eventCounter);
       } else if (link == node->optional) {
         long long bracketRow = console.row();
         console.write('[');
-        drawNode(console, node->optional, console.column(), console.row(), alignColumn);
+        drawNode(console, node->optional, console.column(), console.row(), alignColumn,
+                 eventCounter);
         console.place(console.column(), bracketRow);
         console.write(']');
       } else if (link == node->alternative) {
@@ -89,6 +92,18 @@ void DefinitionView::drawNode(Console& console, const PatternNode* node, long lo
     column = followingColumn;
     row = followingRow;
   }
+}
+
+void appendStatementPage(Screen& screen, const PatternNode* root, std::string& page) {
+  screen.clear();
+  std::int64_t eventCounter = 1;
+  drawNode(screen, root, 1, 1, 1, eventCounter);
+  screen.appendPageText(page);
+}
+
+void DefinitionView::drawNode(Console& console, const PatternNode* node, long long column,
+                              long long row, long long alignColumn) {
+  tarnvell::drawNode(console, node, column, row, alignColumn, eventCounter);
 }
 
 }  // namespace tarnvell

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/output_sink.h"
-#include "console/screen.h"
+#include "listing/page_pool.h"
 
 namespace tarnvell {
 
@@ -57,16 +57,7 @@ void writeListing(const Definition& definition) {
 void DefinitionView::show(Console* terminal) {
   writeListing(*this);
   if (terminal == nullptr) {
-    Screen screen;
-    std::string page;
-    for (const PatternNode* root = statements; root != nullptr; root = root->alternative) {
-      screen.clear();
-      eventCounter = 1;
-      drawNode(screen, root, 1, 1, 1);
-      page.clear();
-      screen.appendPageText(page);
-      out().write(page);
-    }
+    writePipePages(statements);
     return;
   }
   const PatternNode* current = statements;

@@ -1,0 +1,176 @@
+// Worker threads that draw chunks of pages ahead of the writer, within a bounded window of
+// buffers, and the writer's loop that takes the chunks back in statement order.
+#include "listing/page_pool.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "console/output_sink.h"
+#include "console/screen.h"
+#include "listing/draw.h"
+
+namespace tarnvell {
+
+namespace {
+
+constexpr unsigned kMaxPageWorkers = 8;
+
+// The statement `count` statements after `first`; null past the end of the chain.
+const PatternNode* chunkEnd(const PatternNode* first, std::size_t count) {
+  for (; first != nullptr && count > 0; --count) first = first->alternative;
+  return first;
+}
+
+// The pages of the statements from `first` up to `end` (not included), in place of `text`.
+void drawChunk(Screen& screen, const PatternNode* first, const PatternNode* end,
+               std::string& text) {
+  text.clear();
+  for (const PatternNode* root = first; root != end; root = root->alternative) {
+    appendStatementPage(screen, root, text);
+  }
+}
+
+void drawInline(const PatternNode* first, std::size_t perChunk,
+                const std::function<void(std::string_view)>& write) {
+  Screen screen;
+  std::string text;
+  while (first != nullptr) {
+    const PatternNode* end = chunkEnd(first, perChunk);
+    drawChunk(screen, first, end, text);
+    write(text);
+    first = end;
+  }
+}
+
+// Chunk c is drawn into slot c % slots; a worker may take chunk c only once the writer has
+// released chunk c - slots, which bounds what is drawn ahead. Workers touch only their own
+// Screen, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
+// lock, never the output: the run may end on the writer's thread (std::exit in the program)
+// while they are still drawing.
+class PagePool {
+ public:
+  PagePool(const PatternNode* first, const PageWork& work)
+      : slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
+        next_(first),
+        perChunk_(std::max<std::size_t>(1, work.statementsPerChunk)),
+        chunkCount_(first == nullptr ? 0 : kUnknown) {
+    threads_.reserve(work.workers);
+    for (unsigned i = 0; i < work.workers; ++i) {
+      try {
+        threads_.emplace_back(&PagePool::drawChunks, this);
+      } catch (const std::system_error&) {
+        break;  // drawing goes on with the threads that did start
+      }
+    }
+  }
+
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
+
+  ~PagePool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    roomFree_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  bool started() const { return !threads_.empty(); }
+
+  // Releases the chunk handed out before, waits for the next one in order and returns its
+  // text, which stays valid until the next call; null after the last chunk.
+  const std::string* nextChunk() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (handedOut_) {
+      slots_[released_ % slots_.size()].ready = false;
+      ++released_;
+      handedOut_ = false;
+      roomFree_.notify_one();
+    }
+    Slot& slot = slots_[released_ % slots_.size()];
+    chunkReady_.wait(lock, [&] { return slot.ready || released_ == chunkCount_; });
+    if (released_ == chunkCount_) return nullptr;
+    handedOut_ = true;
+    return &slot.text;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
+  struct Slot {
+    std::string text;  // kept from chunk to chunk, so its storage is reused
+    bool ready = false;
+  };
+
+  void drawChunks() {
+    Screen screen;
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      roomFree_.wait(lock, [&] {
+        return stopping_ || next_ == nullptr || claimed_ < released_ + slots_.size();
+      });
+      if (stopping_ || next_ == nullptr) return;
+      std::size_t chunk = claimed_++;
+      const PatternNode* first = next_;
+      const PatternNode* end = chunkEnd(first, perChunk_);
+      next_ = end;
+      if (end == nullptr) chunkCount_ = claimed_;
+      Slot& slot = slots_[chunk % slots_.size()];
+      lock.unlock();
+
+      drawChunk(screen, first, end, slot.text);
+
+      lock.lock();
+      slot.ready = true;
+      if (chunk == released_) chunkReady_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable chunkReady_;  // the writer waits for the next chunk in order
+  std::condition_variable roomFree_;    // workers wait for a free slot
+  std::vector<Slot> slots_;
+  const PatternNode* next_;  // the first statement of the next chunk to draw
+  std::size_t perChunk_;
+  std::size_t chunkCount_;      // known once the last chunk has been taken
+  std::size_t claimed_ = 0;     // chunks taken by workers
+  std::size_t released_ = 0;    // chunks written and given back by the writer
+  bool handedOut_ = false;      // the writer holds chunk `released_`
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;  // joined by the destructor, before any member goes
+};
+
+}  // namespace
+
+unsigned defaultPageWorkers() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPageWorkers);
+}
+
+void drawPages(const PatternNode* first, const PageWork& work,
+               const std::function<void(std::string_view)>& write) {
+  std::size_t perChunk = std::max<std::size_t>(1, work.statementsPerChunk);
+  if (work.workers == 0 || chunkEnd(first, perChunk) == nullptr) {
+    drawInline(first, perChunk, write);
+    return;
+  }
+  PagePool pool(first, work);
+  if (!pool.started()) {
+    drawInline(first, perChunk, write);
+    return;
+  }
+  while (const std::string* text = pool.nextChunk()) write(*text);
+}
+
+void writePipePages(const PatternNode* first) {
+  PageWork work;
+  work.workers = defaultPageWorkers();
+  drawPages(first, work, [](std::string_view text) { out().write(text); });
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,120 @@
+// The pipe-mode pages drawn on worker threads come out exactly as drawing every page on one
+// screen after the other does: in statement order, each numbering its events from 1, with
+// any chunk size and number of workers, and a writer that fails stops the workers cleanly.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/end_run.h"
+#include "console/screen.h"
+#include "listing/definition_view.h"
+#include "listing/page_pool.h"
+#include "tests/runner.h"
+#include "tests/statement_loader.h"
+
+namespace tarnvell {
+namespace {
+
+constexpr int kStatements = 3000;
+constexpr int kHugeAt = 1500;
+
+// Statements of every shape, each marked by its number so that a page out of order shows;
+// in the middle one statement of 20000 alternatives with an event each.
+std::string manyStatements() {
+  std::string file = "vars = depth\n";
+  for (int i = 0; i < kStatements; ++i) {
+    std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0: file += ".s" + n + "?tabs+1.?.\n"; break;
+      case 1: file += ".?.\n"; break;
+      case 2: file += ".a" + n + "?(b?tabs+1.?/c?/d?depth+1.?)e?spaces+1.?.\n"; break;
+      case 3: file += ".x" + n + "?[y\\tz?[w\\\\?]?]?.\n"; break;
+      case 4: file += "." + std::string(100, 'L') + n + "?$?*...?.\n"; break;
+      default: file += ".p" + n + "?tabs+1.q?tabs+1.r?.\n"; break;
+    }
+    if (i == kHugeAt) {
+      file += ".huge?(";
+      for (int a = 0; a < 20000; ++a) file += "a" + std::to_string(a) + "?tabs+1.?/";
+      file += "z?)?.\n";
+    }
+  }
+  return file;
+}
+
+// The pages drawn one after the other on a single screen.
+std::string sequentialPages(DefinitionView& view) {
+  Screen screen;
+  std::string pages;
+  for (const PatternNode* root = view.statements; root != nullptr; root = root->alternative) {
+    screen.clear();
+    view.eventCounter = 1;
+    view.drawNode(screen, root, 1, 1, 1);
+    screen.appendPageText(pages);
+  }
+  return pages;
+}
+
+// One load of the many statements and their sequential pages, shared by the tests.
+struct ManyStatements {
+  ManyStatements() : file(manyStatements()) {
+    test::loadQuietly(view, file);
+    pages = sequentialPages(view);
+  }
+  std::string file;
+  DefinitionView view;
+  std::string pages;
+};
+
+const ManyStatements& many() {
+  static ManyStatements loaded;
+  return loaded;
+}
+
+TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
+  const PageWork works[] = {
+      {1, 256, 3}, {2, 1, 1}, {4, 7, 1}, {8, 7, 3}, {8, 256, 3}, {3, 1000, 2}, {8, 5000, 3},
+  };
+  for (const PageWork& work : works) {
+    SCOPED_TRACE(std::to_string(work.workers) + " workers, " +
+                 std::to_string(work.statementsPerChunk) + " per chunk, " +
+                 std::to_string(work.chunksAheadPerWorker) + " ahead");
+    std::string pages;
+    drawPages(many().view.statements, work, [&](std::string_view text) { pages += text; });
+    ASSERT_EQ(pages.size(), many().pages.size());
+    EXPECT_TRUE(pages == many().pages);
+  }
+}
+
+TEST(PagePool, TheProgramWritesTheSequentialPagesAfterItsListing) {
+  const ManyStatements& loaded = many();  // first, as its load resets the output
+  test::RunResult listing = test::captureRun([&] {
+    writeListing(loaded.view);
+    endRun(0);
+  });
+  test::RunResult run = test::runOnFile(loaded.file);
+  ASSERT_EQ(run.status, 0);
+  std::string expected = test::header() + listing.output + loaded.pages;
+  ASSERT_EQ(run.output.size(), expected.size());
+  EXPECT_TRUE(run.output == expected);
+}
+
+TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
+  int chunks = 0;
+  auto failOnThird = [&](std::string_view) {
+    if (++chunks == 3) throw std::runtime_error("standard output is gone");
+  };
+  EXPECT_THROW(drawPages(many().view.statements, PageWork{8, 7, 3}, failOnThird),
+               std::runtime_error);
+  EXPECT_EQ(chunks, 3);
+}
+
+TEST(PagePool, NoStatementsWriteNothing) {
+  int writes = 0;
+  drawPages(nullptr, PageWork{4, 1, 1}, [&](std::string_view) { ++writes; });
+  EXPECT_EQ(writes, 0);
+}
+
+}  // namespace
+}  // namespace tarnvell
