@@ -1,8 +1,11 @@
 // The fuzz target: one whole run (load, listing, pipe-mode pages) over each input, held in
-// memory. The output is collected and dropped; the end of a run throws back to here, so that
-// a report or a fault ends the input and not the fuzzing process.
+// memory, done twice: with the loader reading everything itself, and with its '.' items read
+// beside it batch by batch. The two outputs and statuses must be the same and no side reading
+// may part from the loader's; anything else aborts. The end of a run throws back to here, so
+// that a report or a fault ends the input and not the fuzzing process.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "console/output_sink.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
+#include "reader/item_pool.h"
 
 namespace {
 
@@ -19,21 +23,39 @@ struct RunEnded {
 
 [[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarnvell;
+struct Run {
   std::string output;
+  int status = 0;
+};
+
+Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) {
+  using namespace tarnvell;
+  Run run;
+  sideReading().from = sideFrom;
+  sideReading().workers = 0;
   OutputSink& sink = out();
   sink.reset();
-  sink.captureInto(&output);
+  sink.captureInto(&run.output);
   setRunEnder(throwRunEnded);
   try {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr);
     endRun(0);
-  } catch (const RunEnded&) {
+  } catch (const RunEnded& ended) {
+    run.status = ended.status;
   }
   sink.captureInto(nullptr);
+  return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Run alone = runOnce(data, size, ~std::uint64_t{0});
+  Run beside = runOnce(data, size, 0);
+  if (alone.output != beside.output || alone.status != beside.status ||
+      tarnvell::sideReading().parted != 0) {
+    std::abort();
+  }
   return 0;
 }

@@ -43,7 +43,7 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
   sink.write('\n');
   length = reader.lengthBeforeTrailingReturns();
 
-  int workers = sideWorkers();
+  int workers = sideWorkers(length);
   if (length >= sideReading().from && workers >= 0) {
     try {
       readItems(workers);

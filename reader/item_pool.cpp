@@ -97,11 +97,13 @@ SideReading& sideReading() {
   return settings;
 }
 
-int sideWorkers() {
+int sideWorkers(std::uint64_t fileLength) {
   if (sideReading().workers >= 0) return sideReading().workers;
   unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2) return -1;  // nothing to gain: the loader reads everything itself
-  return static_cast<int>(std::min(cores - 1, 8u));
+  // A worker for every 2 MiB: a smaller file does not repay the threads' start and memory.
+  std::uint64_t useful = std::max<std::uint64_t>(1, fileLength >> 21);
+  return static_cast<int>(std::min<std::uint64_t>({cores - 1, 8, useful}));
 }
 
 ItemPool::ItemPool(Definition& definition, int workers)
@@ -162,7 +164,7 @@ void ItemPool::handOver() {
       std::lock_guard<std::mutex> lock(mutex_);
       queued_.push_back(std::move(filling_));
     }
-    changed_.notify_all();
+    queuedOne_.notify_one();
   }
   spliceDone(false);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -183,7 +185,7 @@ void ItemPool::spliceDone(bool all) {
     auto found = done_.find(spliced_);
     if (found == done_.end()) {
       if (!all && handedOver_ - spliced_ < mostInFlight) return;
-      changed_.wait(lock);
+      doneOne_.wait(lock);
       continue;
     }
     std::unique_ptr<Batch> batch = std::move(found->second);
@@ -212,7 +214,7 @@ void ItemPool::spliceDone(bool all) {
 void ItemPool::work(Side& side) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+    queuedOne_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
     if (stopping_) return;
     std::unique_ptr<Batch> batch = std::move(queued_.front());
     queued_.pop_front();
@@ -226,7 +228,7 @@ void ItemPool::work(Side& side) {
     lock.lock();
     if (batch->failed()) firstFault_ = std::min(firstFault_, batch->number);
     done_[batch->number] = std::move(batch);
-    changed_.notify_all();
+    doneOne_.notify_one();
   }
 }
 
@@ -277,7 +279,7 @@ void ItemPool::stopWorkers() {
     stopping_ = true;
     queued_.clear();
   }
-  changed_.notify_all();
+  queuedOne_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }

@@ -32,8 +32,9 @@ struct SideReading {
   std::atomic<int> parted{0};
 };
 SideReading& sideReading();
-// The workers to use for a file large enough: -1 when side reading brings nothing here.
-int sideWorkers();
+// The workers to use for a file of that length, if large enough: -1 when side reading brings
+// nothing on this machine.
+int sideWorkers(std::uint64_t fileLength);
 
 // Thrown when a worker's reading of an item did not end where the loader's passing over it
 // did: the loader then reads the whole file again by itself.
@@ -77,7 +78,8 @@ class ItemPool final : public PendingWork {
   std::vector<std::unique_ptr<Side>> sides_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable queuedOne_;  // workers wait for a batch
+  std::condition_variable doneOne_;    // the loader waits for a batch read
   std::deque<std::unique_ptr<Batch>> queued_;
   std::map<std::uint64_t, std::unique_ptr<Batch>> done_;
   std::vector<std::unique_ptr<Batch>> spare_;

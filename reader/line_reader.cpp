@@ -153,7 +153,8 @@ static int countBits(unsigned mask) {
   return count;
 }
 
-// The first stop in [p, end), or end; the newlines before it are added to `newlines`.
+// The first stop or carriage return in [p, end), or end; the newlines before it are added to
+// `newlines`.
 static const unsigned char* findStop(const unsigned char* p, const unsigned char* end,
                                      const StopSet& stops, std::int64_t& newlines) {
 #ifdef __SSE2__
@@ -162,11 +163,13 @@ static const unsigned char* findStop(const unsigned char* p, const unsigned char
     const __m128i s1 = _mm_set1_epi8(static_cast<char>(listed[1]));
     const __m128i s2 = _mm_set1_epi8(static_cast<char>(listed[2]));
     const __m128i s3 = _mm_set1_epi8(static_cast<char>(listed[3]));
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i newline = _mm_set1_epi8('\n');
     while (end - p >= 16) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, s0), _mm_cmpeq_epi8(bytes, s1)),
                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, s2), _mm_cmpeq_epi8(bytes, s3)));
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, carriageReturn));
       auto stopMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
       auto newlineMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
       if (stopMask != 0) {
@@ -180,7 +183,7 @@ static const unsigned char* findStop(const unsigned char* p, const unsigned char
     }
   }
 #endif
-  while (p < end && !stops.has(*p)) {
+  while (p < end && !stops.has(*p) && *p != '\r') {
     newlines += (*p == '\n');
     ++p;
   }
@@ -188,18 +191,24 @@ static const unsigned char* findStop(const unsigned char* p, const unsigned char
 }
 
 // The walk keeps its place in locals, so that storing the text cannot make the compiler
-// reload the reader's fields for every character; a carriage return, a Ctrl-Z and the end
-// of the buffer go through get.
+// reload the reader's fields for every character. It steps over carriage returns itself, up
+// to the first Ctrl-Z or the end of the buffer, which go through get.
 void LineReader::walkUntil(std::string* into, const StopSet& stops) {
   for (;;) {
     const unsigned char* start = cur_;
-    const unsigned char* end = clean_ > start ? clean_ : start;
+    const unsigned char* limit = ctrlZ_ > start ? ctrlZ_ : start;
     std::int64_t newlines = 0;
-    const unsigned char* p = findStop(start, end, stops, newlines);
+    const unsigned char* p = findStop(start, limit, stops, newlines);
     if (into != nullptr) into->append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-    cur_ = p;
     line_ += newlines;
-    if (p < end) return;  // at a stop
+    if (p < limit && *p == '\r') {
+      cur_ = p + 1;  // a carriage return is dropped
+      if (clean_ < cur_) clean_ = cur_;
+      continue;
+    }
+    if (clean_ < p) clean_ = p;  // nothing clean is known past a carriage return stepped over
+    cur_ = p;
+    if (p < limit) return;  // at a stop
     int c = get();
     if (c == kEnd) {
       putBack(255);
