@@ -46,6 +46,8 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   return allocate(size, align);
 }
 
+void Arena::startWithLargestBlocks() { nextBlock_ = kLargestBlock; }
+
 const char* Arena::copyText(std::string_view text) {
   if (text.empty()) return "";
   auto* copy = static_cast<char*>(allocate(text.size(), 1));

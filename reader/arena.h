@@ -38,6 +38,10 @@ class Arena {
   // A copy of the bytes (not terminated; callers keep the length).
   const char* copyText(std::string_view text);
 
+  // Makes every block full-size from the start, for an arena that is sure to grow large:
+  // it saves the small blocks' many page faults.
+  void startWithLargestBlocks();
+
   // Bytes taken from the system so far.
   std::size_t reserved() const { return reserved_; }
 

@@ -53,6 +53,8 @@ struct Capturing {
 }  // namespace
 
 struct ItemPool::Side {
+  Side() { context.arena.startWithLargestBlocks(); }
+
   Definition context;  // its reader, arena and copy of the variables
   WindowSource window;
   std::vector<std::string> names;  // the variables' names by index, as far as copied
@@ -102,7 +104,7 @@ int sideWorkers(std::uint64_t fileLength) {
   unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2) return -1;  // nothing to gain: the loader reads everything itself
   // A worker for every 2 MiB: a smaller file does not repay the threads' start and memory.
-  std::uint64_t useful = std::max<std::uint64_t>(1, fileLength >> 21);
+  std::uint64_t useful = (fileLength >> 21) + 1;
   return static_cast<int>(std::min<std::uint64_t>({cores - 1, 8, useful}));
 }
 
