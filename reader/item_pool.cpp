@@ -250,7 +250,8 @@ void ItemPool::read(Batch& batch, Side& side) {
     reader.startAt(item.from, item.line);
     try {
       DotItem read = readDotItem(context);
-      if (reader.position() != item.to || (reader.reachedEnd() && !item.endsInput)) {
+      if (reader.position() != item.to || (reader.reachedEnd() && !item.endsInput) ||
+          item.from == sideReading().partAt) {
         batch.parted = true;
         return;
       }
