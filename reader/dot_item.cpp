@@ -45,7 +45,11 @@ void skipStatement(LineReader& reader) {
     } else if (c == '\\') {
       reader.get();
     } else if (c == kEndByte) {
-      return;  // the end of the input, or a byte 255: a fault of the reading
+      // The end of the input, or a byte 255: a fault of the reading, which may first have
+      // looked two characters past it (after a '.'); those are taken too.
+      reader.get();
+      reader.get();
+      return;
     } else if (c != '.') {
       // A '.' is text unless "..." (the parser's look at the two after it gives them back).
       reader.skipUntil(kTextStops);

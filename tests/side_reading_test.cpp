@@ -71,6 +71,9 @@ std::vector<FaultCase> faultCases() {
        "Error in Line " + lineAfter(head) + ": ( expected.\n\"+1\"\n"},
       {"LastItemCutOffAtTheEnd", head + tail + ".a?(x",
        "Error in Line " + lineAfter(head + tail) + ":Choice Part not terminated.\n\"\"\n"},
+      // The parser looks two characters past a '.' before it meets the byte 255.
+      {"ByteEndingTextAfterADot", head + ".x.\xff?.\n" + tail,
+       "Error in Line " + lineAfter(head) + ":General Error.\n\"?.\"\n"},
       {"FaultInTheVeryFirstItem", statementFault + head,
        "Error in Line 1:Unsoported Key function.\n\"?#?.\"\n"},
   };
