@@ -1,6 +1,6 @@
 // The fuzz target: one whole run (load, listing, pipe-mode pages) over each input, held in
 // memory, done twice: with the loader reading everything itself, and with its '.' items read
-// beside it batch by batch. The two outputs and statuses must be the same and no side reading
+// beside it in batches of two. The two outputs and statuses must be the same and no side reading
 // may part from the loader's; anything else aborts. The end of a run throws back to here, so
 // that a report or a fault ends the input and not the fuzzing process.
 #include <cstddef>
@@ -33,6 +33,7 @@ Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) 
   Run run;
   sideReading().from = sideFrom;
   sideReading().workers = 0;
+  sideReading().batchItems = 2;  // so that short inputs make many batches
   OutputSink& sink = out();
   sink.reset();
   sink.captureInto(&run.output);

@@ -1,13 +1,12 @@
 // The loader: walks the file item by item. The first character of an item tells its kind:
 // "'" a comment line, ".'" an event definition, "." a keyword statement, a word character a
-// setting line, a newline an empty line; anything else (a blank included) is error 1.
+// setting line, a newline an empty line; anything else (a blank included) is error 1. In a
+// large file the '.' items are passed over here and read by the workers of an ItemPool.
 #include "reader/definition.h"
 
-#include "action/action_compiler.h"
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/report.h"
-#include "pattern/pattern_parser.h"
 #include "reader/char_class.h"
 #include "reader/dot_item.h"
 #include "reader/item_pool.h"
@@ -65,9 +64,9 @@ void Definition::load(const std::string& name, std::unique_ptr<ByteSource> sourc
   reader.close();
 }
 
-void Definition::readItems(int sideWorkers) {
+void Definition::readItems(int workers) {
   std::optional<ItemPool> pool;
-  if (sideWorkers >= 0) pool.emplace(*this, sideWorkers);
+  if (workers >= 0) pool.emplace(*this, workers);
   PatternNode** statementTail = &statements;
   EventNode** eventTail = &events;
   while (reader.position() < length) {

@@ -60,9 +60,9 @@ struct Definition {
   std::string settingRest;
 
  private:
-  // The items from the reader's position to the end; with sideWorkers >= 0, '.' items are
-  // read by an ItemPool with that many workers.
-  void readItems(int sideWorkers);
+  // The items from the reader's position to the end; with workers >= 0, '.' items are read
+  // by an ItemPool with that many workers.
+  void readItems(int workers);
 };
 
 }  // namespace tarnvell

@@ -15,7 +15,6 @@ namespace tarnvell {
 namespace {
 
 constexpr std::size_t kBatchBytes = 64 << 10;
-constexpr std::size_t kBatchItems = 1024;
 constexpr std::uint64_t kNoFault = ~std::uint64_t{0};
 
 // The bytes of one item, found at their own offsets in the file.
@@ -141,7 +140,9 @@ void ItemPool::submit(std::uint64_t from, std::int64_t line) {
   batch.items.push_back(
       {batch.bytes.size(), from, reader.position(), line, variables, reader.reachedEnd()});
   batch.variables = variables;
-  if (batch.bytes.size() >= kBatchBytes || batch.items.size() >= kBatchItems) handOver();
+  if (batch.bytes.size() >= kBatchBytes || batch.items.size() >= sideReading().batchItems) {
+    handOver();
+  }
 }
 
 void ItemPool::handOver() {

@@ -25,12 +25,14 @@ namespace tarnvell {
 // When '.' items are read beside the loader: in files of `from` bytes and more, by `workers`
 // threads (-1: as many as suit the machine; 0: on the loader's thread, batch by batch).
 // Tests and the fuzz target change it to read files both ways; `parted` counts the loads
-// read again because a side reading parted from the loader's. A worker's reading of the item
-// that begins at offset `partAt` counts as parted (for tests of the reading again).
+// read again because a side reading parted from the loader's. For tests: a batch holds at
+// most `batchItems` items, and a worker's reading of the item that begins at offset `partAt`
+// counts as parted.
 struct SideReading {
   std::uint64_t from = 1 << 20;
   int workers = -1;
   std::atomic<int> parted{0};
+  std::size_t batchItems = 1024;
   std::uint64_t partAt = ~std::uint64_t{0};
 };
 SideReading& sideReading();
