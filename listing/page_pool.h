@@ -14,7 +14,7 @@ namespace tarnvell {
 struct PageWork {
   unsigned workers = 1;                 // drawing threads (a single chunk is drawn inline)
   std::size_t statementsPerChunk = 256;  // consecutive statements drawn by one worker at once
-  std::size_t chunksAheadPerWorker = 3;  // finished chunks that may wait for the writer
+  std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
 };
 
 // The machine's threads, at least 1 and at most 8.

@@ -182,7 +182,7 @@ void ItemPool::handOver() {
 // Splices the finished batches that are next in order. With `all`, waits for every batch
 // handed over; otherwise only while too many are in flight.
 void ItemPool::spliceDone(bool all) {
-  const std::uint64_t mostInFlight = 4 * std::max<std::size_t>(workers_.size(), 1);
+  const std::uint64_t mostInFlight = 3 * std::max<std::size_t>(workers_.size(), 1);
   std::unique_lock<std::mutex> lock(mutex_);
   while (spliced_ < handedOver_) {
     auto found = done_.find(spliced_);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,6 +21,11 @@ static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned 
     got += n;
   }
   return got;
+}
+
+LineReader::Buffer::Buffer(std::size_t size)
+    : bytes(static_cast<unsigned char*>(std::malloc(size))), length(size) {
+  if (bytes == nullptr) throw std::bad_alloc();
 }
 
 LineReader::LineReader() : buffer_(kBlock + kKeep) {

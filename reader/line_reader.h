@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "reader/byte_source.h"
 
@@ -106,7 +106,19 @@ class LineReader {
 
   std::unique_ptr<ByteSource> owned_;
   ByteSource* source_ = nullptr;
-  std::vector<unsigned char> buffer_;
+  // Left uninitialised, so that the pages no read reaches (a worker's reader of short items
+  // uses the first few) cost no memory.
+  struct Buffer {
+    struct Free {
+      void operator()(unsigned char* bytes) const { std::free(bytes); }
+    };
+    explicit Buffer(std::size_t size);
+    unsigned char* data() const { return bytes.get(); }
+    std::size_t size() const { return length; }
+    std::unique_ptr<unsigned char, Free> bytes;
+    std::size_t length;
+  };
+  Buffer buffer_;
   std::uint64_t base_ = 0;  // file offset of buffer_[0]
   const unsigned char* cur_;
   const unsigned char* end_;  // end of what may be delivered from the buffer
