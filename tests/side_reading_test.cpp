@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(Orders, SideReadingFault, testing::ValuesIn(faultCases(
                          [](const testing::TestParamInfo<FaultCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Files broken at random places: whatever each one gives, it gives the same read both ways
+// (runInProcess compares them).
+TEST(SideReading, BrokenFilesGiveTheSameRunBothWays) {
+  const std::string base = "vars = v\n" + items(kItemCount);
+  const std::string breakers = "?.\\\"'()[]/<>$*\r\n\x1a\xff -=,x";
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 12; ++trial) {
+    std::string file = base;
+    for (int change = 0; change < 3; ++change) {
+      file[random() % file.size()] = breakers[random() % breakers.size()];
+    }
+    if (trial % 3 == 0) file.resize(random() % file.size());
+    runInProcess(file);
+  }
+}
 
 // Runs the check with its '.' items read by two workers, one of whose readings parts.
 RunResult runWithPartedReading(const std::string& file, std::uint64_t partAt) {
