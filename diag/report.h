@@ -12,8 +12,8 @@
 
 namespace tarnvell {
 
-// Work still in flight when a fault is found, such as action texts compiled on another
-// thread: it may hold a fault from earlier in the file, which must be the one reported.
+// Work still in flight when a fault is found, such as statements read on worker threads: it
+// may hold a fault from earlier in the file, which must be the one reported.
 class PendingWork {
  public:
   // Waits for the work; reports its own fault if it found one (and then does not return).
