@@ -6,8 +6,8 @@
 
 #include "action/records.h"
 #include "reader/arena.h"
-#include "reader/definition.h"
-#include "reader/variable_table.h"
+#include "loader/definition.h"
+#include "loader/variable_table.h"
 
 namespace tarnvell {
 

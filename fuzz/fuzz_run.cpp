@@ -13,7 +13,7 @@
 #include "console/output_sink.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
-#include "reader/item_pool.h"
+#include "loader/item_pool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "pattern/pattern_node.h"
-#include "reader/definition.h"
+#include "loader/definition.h"
 
 namespace tarnvell {
 

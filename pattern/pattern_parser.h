@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pattern/pattern_node.h"
-#include "reader/definition.h"
+#include "loader/definition.h"
 
 namespace tarnvell {
 

@@ -8,7 +8,7 @@
 
 #include "console/output_sink.h"
 #include "reader/byte_source.h"
-#include "reader/definition.h"
+#include "loader/definition.h"
 #include "tests/runner.h"
 
 namespace tarnvell::test {

@@ -12,7 +12,7 @@
 #include "console/end_run.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
-#include "reader/item_pool.h"
+#include "loader/item_pool.h"
 #include "tests/runner.h"
 
 namespace tarnvell {

@@ -1,14 +1,14 @@
 // The item pool: batches of '.' items go to the workers in order; each worker reads them into
 // an arena of its own and keeps the batch's first fault; the loader splices finished batches
 // in their order, so that the first fault it meets is the first in the file.
-#include "reader/item_pool.h"
+#include "loader/item_pool.h"
 
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
-#include "reader/dot_item.h"
+#include "loader/dot_item.h"
 
 namespace tarnvell {
 

@@ -5,7 +5,7 @@
 
 #include "action/records.h"
 #include "pattern/pattern_node.h"
-#include "reader/definition.h"
+#include "loader/definition.h"
 #include "reader/line_reader.h"
 
 namespace tarnvell {

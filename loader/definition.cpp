@@ -2,15 +2,15 @@
 // "'" a comment line, ".'" an event definition, "." a keyword statement, a word character a
 // setting line, a newline an empty line; anything else (a blank included) is error 1. In a
 // large file the '.' items are passed over here and read by the workers of an ItemPool.
-#include "reader/definition.h"
+#include "loader/definition.h"
 
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/report.h"
 #include "reader/char_class.h"
-#include "reader/dot_item.h"
-#include "reader/item_pool.h"
-#include "reader/setting_line.h"
+#include "loader/dot_item.h"
+#include "loader/item_pool.h"
+#include "loader/setting_line.h"
 
 namespace tarnvell {
 

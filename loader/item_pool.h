@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "diag/report.h"
-#include "reader/definition.h"
+#include "loader/definition.h"
 
 namespace tarnvell {
 

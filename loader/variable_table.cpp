@@ -1,6 +1,6 @@
 // The variable table. Names are found through a small open-addressing hash index beside the
 // declaration-order list: a lookup hashes the name once and compares it with one or two names.
-#include "reader/variable_table.h"
+#include "loader/variable_table.h"
 
 namespace tarnvell {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "reader/definition.h"
+#include "loader/definition.h"
 
 namespace tarnvell {
 

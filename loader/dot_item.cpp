@@ -1,6 +1,6 @@
 // Reading and passing over '.' items. skipDotItem follows the statement parser and the action
 // reader step for step: a change to what either takes must be made in both.
-#include "reader/dot_item.h"
+#include "loader/dot_item.h"
 
 #include "action/action_compiler.h"
 #include "pattern/pattern_parser.h"

@@ -1,6 +1,6 @@
 // Setting lines. The name is taken from the reader, the rest of the line is read whole and
 // examined in memory; a fault is reported from exactly the offending character.
-#include "reader/setting_line.h"
+#include "loader/setting_line.h"
 
 #include <string>
 #include <string_view>

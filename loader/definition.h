@@ -14,7 +14,7 @@
 #include "reader/arena.h"
 #include "reader/byte_source.h"
 #include "reader/line_reader.h"
-#include "reader/variable_table.h"
+#include "loader/variable_table.h"
 
 namespace tarnvell {
 

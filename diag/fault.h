@@ -1,0 +1,66 @@
+// Faults and warnings as values: what was found, where in the file, and what the classic
+// report quotes. The loader makes them; the report writers (classic, gnu, json) and the
+// language server turn them into text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diag/catalogue.h"
+
+namespace tarnvell {
+
+// What an error 0 was about, for the plain-English message (the classic one is the same for
+// all of them).
+enum class GeneralCause : std::uint8_t {
+  None,
+  TooManyVariables,      // a vars line past 128 variables
+  PartsTooDeep,          // "?(" or "?[" nested deeper than kMaxPartDepth
+  EndInsideStatement,    // the input ends inside a keyword statement, at its top level
+  NotVariableOperator,   // a variable action without '+', '-' or '='
+  NotComparisonOperator, // a condition without a comparison operator
+  TooManyLinks,          // a sixth link kind on one pattern node
+};
+
+// A place in the file, resolved from its bytes.
+struct Place {
+  std::uint64_t offset = 0;  // the byte offset of the offending character
+  std::int64_t line = 1;     // 1 plus the line feeds before `offset`
+  std::int64_t column = 1;   // tabs to 8k+1, CRs count nothing, a UTF-8 sequence counts 1
+  std::string sourceLine;    // the line holding `offset`: its bytes without line end and CRs
+  std::size_t indexInLine = 0;  // where `offset` falls in sourceLine
+};
+
+// The first fault of a file.
+struct Fault {
+  ErrorCode code = 0;
+  GeneralCause cause = GeneralCause::None;
+  // The classic report: "Error in Line N:" (reader form) or "Error in Line N: " (text form),
+  // no heading when classicLine is 0; the message; the quote line when `quoted`.
+  bool textForm = false;
+  std::int64_t classicLine = 0;
+  bool quoted = true;
+  std::string quote;
+  Place place;
+};
+
+// Everything a warning knows; `name` without the "-W" (such as "unused-variable").
+struct Warning {
+  std::string name;
+  std::string message;
+  Place place;
+};
+
+// The outcome of checking one file. A file that could not be opened has `openError` (the
+// system's reason, or "not a regular file") and nothing else.
+struct Diagnostics {
+  std::optional<std::string> openError;
+  std::vector<Warning> warnings;  // in file order, none after the fault's place
+  std::optional<Fault> fault;
+  bool sound() const { return !openError && !fault; }
+};
+
+}  // namespace tarnvell
