@@ -1,0 +1,40 @@
+// Where the items of a checked file stand: what an editor needs to list, find and jump to.
+// The loader fills it as it reads; offsets are byte offsets of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnvell {
+
+enum class ItemKind : std::uint8_t { Comment, Setting, Statement, EventDefinition };
+
+struct ItemSpan {
+  ItemKind kind;
+  std::uint64_t begin;  // the item's first byte (the '.', the "'", the name's first letter)
+  std::uint64_t end;    // just after the item's last byte
+  std::int64_t line;    // the line of `begin`
+  std::string name;     // a setting line's name; a statement's first literal text; empty else
+  unsigned char key = 0;  // an event definition's key
+};
+
+struct VariableSpan {
+  std::string name;
+  int index;
+  std::uint64_t nameOffset;  // the name in its vars line; none (~0) for tabs and spaces
+};
+
+struct VariableUse {
+  int index;
+  std::uint64_t offset;  // the name's first byte, where an action text or condition names it
+  std::uint64_t length;  // the name's bytes in the file (carriage returns never fall inside)
+};
+
+struct Outline {
+  std::vector<ItemSpan> items;  // in file order, up to the fault if there is one
+  std::vector<VariableSpan> variables;
+  std::vector<VariableUse> uses;
+};
+
+}  // namespace tarnvell
