@@ -31,10 +31,18 @@ struct VariableUse {
   std::uint64_t length;  // the name's bytes in the file (carriage returns never fall inside)
 };
 
+// The bytes of one action text: after an event definition's key and two more characters, or
+// after the "?" of a statement's event, up to (not including) its closing '.'.
+struct TextSpan {
+  std::uint64_t begin;
+  std::uint64_t end;
+};
+
 struct Outline {
   std::vector<ItemSpan> items;  // in file order, up to the fault if there is one
   std::vector<VariableSpan> variables;
   std::vector<VariableUse> uses;
+  std::vector<TextSpan> actionTexts;  // in file order
 };
 
 }  // namespace tarnvell
