@@ -13,9 +13,9 @@
 
 namespace tarnvell {
 
-// What an error 0 was about, for the plain-English message (the classic one is the same for
-// all of them).
-enum class GeneralCause : std::uint8_t {
+// What a fault was about where one catalogue message serves several faults (above all error
+// 0), for the plain-English message; the classic message is the catalogue's either way.
+enum class FaultCause : std::uint8_t {
   None,
   TooManyVariables,      // a vars line past 128 variables
   PartsTooDeep,          // "?(" or "?[" nested deeper than kMaxPartDepth
@@ -23,6 +23,7 @@ enum class GeneralCause : std::uint8_t {
   NotVariableOperator,   // a variable action without '+', '-' or '='
   NotComparisonOperator, // a condition without a comparison operator
   TooManyLinks,          // a sixth link kind on one pattern node
+  UnknownSetting,        // error 8 for a setting line whose name is no keyword and no variable
 };
 
 // A place in the file, resolved from its bytes.
@@ -37,7 +38,7 @@ struct Place {
 // The first fault of a file.
 struct Fault {
   ErrorCode code = 0;
-  GeneralCause cause = GeneralCause::None;
+  FaultCause cause = FaultCause::None;
   // The classic report: "Error in Line N:" (reader form) or "Error in Line N: " (text form),
   // no heading when classicLine is 0; the message; the quote line when `quoted`.
   bool textForm = false;
