@@ -8,6 +8,7 @@
 
 #include "reader/char_class.h"
 #include "reader/decimal.h"
+#include "reader/scratch.h"
 
 namespace tarnvell {
 
@@ -75,16 +76,9 @@ std::int16_t low16(std::uint16_t bits, bool negative) {
   return static_cast<std::int16_t>(bits);
 }
 
-// The buffer in which put strings are assembled; grown once and reused by each thread that
-// compiles.
-std::string& stringScratch() {
-  thread_local std::string scratch;
-  return scratch;
-}
-
 class Compiler {
  public:
-  Compiler(EventNode& event, std::string_view text, const VariableLookup& variables, Arena& arena,
+  Compiler(EventNode* event, std::string_view text, const VariableLookup& variables, Arena* arena,
            ActionNotes* notes)
       : event_(event), text_(text), variables_(variables), arena_(arena), notes_(notes) {}
 
@@ -136,10 +130,11 @@ class Compiler {
   bool count(ActionNode& record);
   bool characterConstant(ActionNode& record);
 
-  EventNode& event_;
+  EventNode* event_;  // null when nothing is built
   std::string_view text_;
   const VariableLookup& variables_;
-  Arena& arena_;
+  Arena* arena_;
+  ActionNode unkept_;  // the record that checking alone fills, again and again
   ActionNotes* notes_;
   ActionFault fault_{};
   std::size_t at_ = 0;
@@ -183,9 +178,14 @@ bool Compiler::compile() {
 }
 
 ActionNode& Compiler::append(ActionKind kind) {
-  ActionNode* record = arena_.make<ActionNode>();
+  if (event_ == nullptr) {
+    unkept_ = ActionNode{};
+    unkept_.kind = kind;
+    return unkept_;
+  }
+  ActionNode* record = arena_->make<ActionNode>();
   record->kind = kind;
-  appendAction(event_, record);
+  appendAction(*event_, record);
   return *record;
 }
 
@@ -340,8 +340,8 @@ bool Compiler::putArgument(ActionNode& record) {
 bool Compiler::putString(ActionNode& record) {
   std::size_t opening = at_;
   ++at_;
-  std::string& text = stringScratch();
-  text.clear();
+  ScratchString scratch(ScratchUse::PutString);
+  std::string& text = scratch.text;
   for (;;) {
     if (atEnd()) return failFrom(err::QuoteExpected, opening);
     char c = text_[at_];
@@ -350,7 +350,7 @@ bool Compiler::putString(ActionNode& record) {
     if (c == '\\' && !readEscape(c)) return false;
     text.push_back(c);
   }
-  record.text = arena_.copyText(text);
+  if (arena_ != nullptr) record.text = arena_->copyText(text);
   record.textLength = text.size();
   return true;
 }
@@ -386,8 +386,8 @@ bool Compiler::characterConstant(ActionNode& record) {
 
 }  // namespace
 
-bool compileActions(EventNode& event, std::string_view text, const VariableLookup& variables,
-                    Arena& arena, ActionFault* fault, ActionNotes* notes) {
+bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
+                    Arena* arena, ActionFault* fault, ActionNotes* notes) {
   Compiler compiler(event, text, variables, arena, notes);
   if (compiler.compile()) return true;
   if (fault != nullptr) *fault = compiler.fault();

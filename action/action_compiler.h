@@ -40,13 +40,14 @@ struct ActionOwner {
 };
 
 // Reads the action text at the reader up to the first '.' outside double quotes (consumed) or
-// the end of the input, creates a new event in the empty `link` and compiles the text into it.
-// False at a fault, which the context then holds.
+// the end of the input and compiles it; when the context builds, into a new event in the
+// empty `link`. False at a fault, which the context then holds.
 bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner);
 
-// Appends the records of `text` to the event. False at the first fault, which goes into
-// `fault` when it is given; `notes` (may be null) collects uses and numberless numbers.
-bool compileActions(EventNode& event, std::string_view text, const VariableLookup& variables,
-                    Arena& arena, ActionFault* fault, ActionNotes* notes = nullptr);
+// Compiles `text`, appending its records to the event in the arena (both null: the text is
+// only checked). False at the first fault, which goes into `fault` when it is given; `notes`
+// (may be null) collects uses and numberless numbers.
+bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
+                    Arena* arena, ActionFault* fault, ActionNotes* notes = nullptr);
 
 }  // namespace tarnvell

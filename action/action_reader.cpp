@@ -6,17 +6,12 @@
 
 #include "action/action_compiler.h"
 #include "reader/char_class.h"
+#include "reader/scratch.h"
 #include "reader/text_origin.h"
 
 namespace tarnvell {
 
 namespace {
-
-// The buffer in which action texts are gathered; grown once and reused by each thread.
-std::string& textScratch() {
-  thread_local std::string scratch;
-  return scratch;
-}
 
 // The end of the input, or a byte of the class that stands for it (255).
 bool endsInput(int c) {
@@ -45,8 +40,8 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
 
 bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner) {
   LineReader& reader = context.reader;
-  std::string& text = textScratch();
-  text.clear();
+  ScratchString scratch(ScratchUse::ActionText);
+  std::string& text = scratch.text;
   const std::uint64_t start = reader.position();
   bool inQuotes = false;
   bool closedByDot = false;
@@ -68,12 +63,15 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
       if (escaped == LineReader::kEnd) break;
     }
   }
-  EventNode* event = context.arena.make<EventNode>();
-  *link = event;
+  EventNode* event = nullptr;
+  if (context.building()) {
+    event = context.arena->make<EventNode>();
+    *link = event;
+  }
   const bool noting = context.warnings != nullptr || context.outline != nullptr;
   ActionNotes notes;
   ActionFault fault{};
-  bool sound = compileActions(*event, text, context.variables, context.arena, &fault,
+  bool sound = compileActions(event, text, context.variables, context.arena, &fault,
                               noting ? &notes : nullptr);
   TextOrigin origin(reader, start, text.size(), closedByDot ? 1 : 0);
   if (context.outline != nullptr) {

@@ -1,6 +1,7 @@
 // What the parsers of statements and action texts work on: the reader, the variables declared
-// so far, where to build, and where a fault, a warning or a use of a variable goes. A parse
-// function that finds a fault records it here and returns false; its callers return at once.
+// so far, where to build (none: the item is only checked), and where a fault, a warning or a
+// use of a variable goes. A parse function that finds a fault records it here, its place
+// resolved from the bytes the reader holds, and returns false; its callers return at once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "diag/found_fault.h"
 #include "diag/outline.h"
+#include "diag/place.h"
 #include "reader/arena.h"
 #include "reader/line_reader.h"
 
@@ -27,39 +29,43 @@ class VariableLookup {
 };
 
 struct ParseContext {
-  ParseContext(LineReader& reader, const VariableLookup& variables, Arena& arena)
+  ParseContext(LineReader& reader, const VariableLookup& variables, Arena* arena)
       : reader(reader), variables(variables), arena(arena) {}
 
   LineReader& reader;
   const VariableLookup& variables;
-  Arena& arena;
-  std::optional<FoundFault> fault;  // the first fault; once set, every parser returns false
-  std::vector<FoundWarning>* warnings = nullptr;  // null: warnings are not looked for
+  Arena* arena;  // where trees and records are built; null: nothing is built
+  std::optional<Fault> fault;  // the first fault; once set, every parser returns false
+  std::vector<Warning>* warnings = nullptr;  // null: warnings are not looked for
   Outline* outline = nullptr;  // null: uses of variables and action texts are not recorded
 
-  // Records a fault whose classic report quotes the file from `from` to the end of its line.
+  bool building() const { return arena != nullptr; }
+
+  // Records a fault whose classic report quotes the file from `from` to the end of its line;
+  // the anchor tells the line of `from`.
   bool failInFile(ErrorCode code, std::int64_t classicLine, std::uint64_t from,
+                  std::uint64_t anchorOffset, std::int64_t anchorLine,
                   FaultCause cause = FaultCause::None) {
-    FoundFault found;
-    found.fault.code = code;
-    found.fault.cause = cause;
-    found.fault.classicLine = classicLine;
-    found.fault.place.offset = from;
-    found.quoteFromFile = true;
-    found.anchorOffset = reader.position();
-    found.anchorLine = reader.line();
+    Fault found;
+    found.code = code;
+    found.cause = cause;
+    found.classicLine = classicLine;
+    found.quote = quoteFrom(reader, from);
+    found.place = placeIn(reader, from, anchorOffset, anchorLine);
     fault = std::move(found);
     return false;
   }
   // The same, quoting from `backoff` bytes before the reader's position (not before the start).
   bool failBack(ErrorCode code, std::uint64_t backoff, FaultCause cause = FaultCause::None) {
     std::uint64_t position = reader.position();
-    return failInFile(code, reader.line(), position > backoff ? position - backoff : 0, cause);
+    return failInFile(code, reader.line(), position > backoff ? position - backoff : 0, position,
+                      reader.line(), cause);
   }
   // Records a fault of the text form, whose classic report quotes `quote` (none: nothing).
   bool failWithText(FoundFault found) {
     found.fault.textForm = true;
-    fault = std::move(found);
+    found.fault.place = placeIn(reader, found.fault.place.offset, found.anchorOffset, found.anchorLine);
+    fault = std::move(found.fault);
     return false;
   }
   // Records a warning at `offset`, which stands at or before the reader's position.
@@ -68,12 +74,10 @@ struct ParseContext {
   }
   void warnAt(std::string_view name, std::string message, std::uint64_t offset,
               std::uint64_t anchorOffset, std::int64_t anchorLine) {
-    FoundWarning found;
-    found.warning.name = std::string(name);
-    found.warning.message = std::move(message);
-    found.warning.place.offset = offset;
-    found.anchorOffset = anchorOffset;
-    found.anchorLine = anchorLine;
+    Warning found;
+    found.name = std::string(name);
+    found.message = std::move(message);
+    found.place = placeIn(reader, offset, anchorOffset, anchorLine);
     warnings->push_back(std::move(found));
   }
 };

@@ -1,6 +1,5 @@
-// A fault or a warning as a parser finds it, before the loader resolves its place (line,
-// column, source line) from the file's bytes. The anchor is a byte offset at or after the
-// place whose line is known, so that the place's line is found by counting back from it.
+// A fault of the text form as a parser finds it: everything but its place's line, column and
+// source line, which the anchor tells: a byte offset at or after the place whose line is known.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +9,7 @@
 namespace tarnvell {
 
 struct FoundFault {
-  Fault fault;  // everything but the quote of a file-quoting fault and place's line and column
-  bool quoteFromFile = false;  // the classic quote is the file from place.offset to its line end
-  std::uint64_t anchorOffset = 0;
-  std::int64_t anchorLine = 1;
-};
-
-struct FoundWarning {
-  Warning warning;  // name, message and place.offset
+  Fault fault;  // place.offset set; the rest of the place is resolved from the held bytes
   std::uint64_t anchorOffset = 0;
   std::int64_t anchorLine = 1;
 };

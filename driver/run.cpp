@@ -14,7 +14,7 @@ const char kUsage[] =
     "Usage: TARNVELL <def-file>\n       \n\t   def-file    name of the definition file to check\n\n";
 
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal) {
+                     Console* terminal, const LoadOptions& options) {
   OutputSink& sink = out();
   if (source == nullptr) {
     sink.write("Definition file not found: ");
@@ -25,12 +25,12 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
   sink.writeForeign(name);
   sink.write('\n');
   DefinitionView view;
-  Diagnostics diagnostics = view.load(std::move(source));
+  Diagnostics diagnostics = view.load(std::move(source), options);
   if (diagnostics.fault) {
     writeClassicReport(sink, *diagnostics.fault);
     endRun(255);
   }
-  view.show(terminal);
+  view.show(terminal, options.jobs);
 }
 
 void runTarnvell(int argc, char** argv) {

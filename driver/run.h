@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "loader/definition.h"
 #include "reader/byte_source.h"
 
 namespace tarnvell {
@@ -16,7 +17,7 @@ namespace tarnvell {
 // through the pager when a terminal console is given, else as text. Returns after a sound
 // file; a fault ends the run inside.
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal);
+                     Console* terminal, const LoadOptions& options = {});
 
 // The banner line and the empty line after it.
 extern const char kBanner[];

@@ -15,8 +15,8 @@ struct DefinitionView : Definition {
   std::int64_t eventCounter = 1;
 
   // Writes the listing, then the pages: through the pager on a terminal console, or, with
-  // none, each drawn on a screen in memory and written out as text.
-  void show(Console* terminal);
+  // none, each drawn on a screen in memory and written out as text, on up to `jobs` threads.
+  void show(Console* terminal, unsigned jobs = 1);
 
   // Draws a node and everything its linkOrder names, from (column, row); the alternatives of
   // a choice part start at alignColumn.

@@ -101,6 +101,12 @@ void appendStatementPage(Screen& screen, const PatternNode* root, std::string& p
   screen.appendPageText(page);
 }
 
+void appendStatementPage(const Definition& definition, std::size_t i, Screen& screen,
+                         Arena& arena, std::string& page) {
+  arena.reset();
+  appendStatementPage(screen, definition.statementTree(i, arena), page);
+}
+
 void DefinitionView::drawNode(Console& console, const PatternNode* node, long long column,
                               long long row, long long alignColumn) {
   tarnvell::drawNode(console, node, column, row, alignColumn, eventCounter);

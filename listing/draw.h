@@ -7,7 +7,9 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "loader/definition.h"
 #include "pattern/pattern_node.h"
+#include "reader/arena.h"
 
 namespace tarnvell {
 
@@ -19,5 +21,9 @@ void drawNode(Console& console, const PatternNode* node, long long column, long 
 // Clears the screen, draws the statement of this root as its page (events from 1) and
 // appends the page text, as a pipe receives it, to `page`.
 void appendStatementPage(Screen& screen, const PatternNode* root, std::string& page);
+
+// The same for statement i of the definition, its tree built in `arena`, which is reset first.
+void appendStatementPage(const Definition& definition, std::size_t i, Screen& screen,
+                         Arena& arena, std::string& page);
 
 }  // namespace tarnvell

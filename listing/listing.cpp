@@ -54,20 +54,22 @@ void writeListing(const Definition& definition) {
   }
 }
 
-void DefinitionView::show(Console* terminal) {
+void DefinitionView::show(Console* terminal, unsigned jobs) {
   writeListing(*this);
   if (terminal == nullptr) {
-    writePipePages(statements);
+    PageWork work;
+    work.workers = jobs;
+    writePipePages(*this, work);
     return;
   }
-  const PatternNode* current = statements;
-  for (;;) {
+  Arena arena;  // the tree of the page shown
+  for (std::size_t i = 0;; ++i) {
     terminal->waitKey();
     terminal->clear();
-    if (current == nullptr) return;
+    if (i == statementCount()) return;
+    arena.reset();
     eventCounter = 1;
-    drawNode(*terminal, current, 1, 1, 1);
-    current = current->alternative;
+    drawNode(*terminal, statementTree(i, arena), 1, 1, 1);
     terminal->place(3, 16);
     terminal->write(kPrompt);
   }

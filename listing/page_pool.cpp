@@ -18,32 +18,29 @@ namespace tarnvell {
 
 namespace {
 
-constexpr unsigned kMaxPageWorkers = 8;
-
-// The statement `count` statements after `first`; null past the end of the chain.
-const PatternNode* chunkEnd(const PatternNode* first, std::size_t count) {
-  for (; first != nullptr && count > 0; --count) first = first->alternative;
-  return first;
-}
+// What a drawing thread works with: its screen and the arena its trees are built in.
+struct Drawer {
+  Screen screen;
+  Arena arena;
+};
 
 // The pages of the statements from `first` up to `end` (not included), in place of `text`.
-void drawChunk(Screen& screen, const PatternNode* first, const PatternNode* end,
+void drawChunk(const Definition& definition, Drawer& drawer, std::size_t first, std::size_t end,
                std::string& text) {
   text.clear();
-  for (const PatternNode* root = first; root != end; root = root->alternative) {
-    appendStatementPage(screen, root, text);
+  for (std::size_t i = first; i < end; ++i) {
+    appendStatementPage(definition, i, drawer.screen, drawer.arena, text);
   }
 }
 
-void drawInline(const PatternNode* first, std::size_t perChunk,
+void drawInline(const Definition& definition, std::size_t perChunk,
                 const std::function<void(std::string_view)>& write) {
-  Screen screen;
+  Drawer drawer;
   std::string text;
-  while (first != nullptr) {
-    const PatternNode* end = chunkEnd(first, perChunk);
-    drawChunk(screen, first, end, text);
+  std::size_t count = definition.statementCount();
+  for (std::size_t first = 0; first < count; first += perChunk) {
+    drawChunk(definition, drawer, first, std::min(count, first + perChunk), text);
     write(text);
-    first = end;
   }
 }
 
@@ -54,11 +51,11 @@ void drawInline(const PatternNode* first, std::size_t perChunk,
 // while they are still drawing.
 class PagePool {
  public:
-  PagePool(const PatternNode* first, const PageWork& work)
-      : slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
-        next_(first),
+  PagePool(const Definition& definition, const PageWork& work)
+      : definition_(definition),
+        slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
         perChunk_(std::max<std::size_t>(1, work.statementsPerChunk)),
-        chunkCount_(first == nullptr ? 0 : kUnknown) {
+        chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_) {
     threads_.reserve(work.workers);
     for (unsigned i = 0; i < work.workers; ++i) {
       try {
@@ -101,30 +98,26 @@ class PagePool {
   }
 
  private:
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-
   struct Slot {
     std::string text;  // kept from chunk to chunk, so its storage is reused
     bool ready = false;
   };
 
   void drawChunks() {
-    Screen screen;
+    Drawer drawer;
+    std::size_t count = definition_.statementCount();
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
       roomFree_.wait(lock, [&] {
-        return stopping_ || next_ == nullptr || claimed_ < released_ + slots_.size();
+        return stopping_ || claimed_ == chunkCount_ || claimed_ < released_ + slots_.size();
       });
-      if (stopping_ || next_ == nullptr) return;
+      if (stopping_ || claimed_ == chunkCount_) return;
       std::size_t chunk = claimed_++;
-      const PatternNode* first = next_;
-      const PatternNode* end = chunkEnd(first, perChunk_);
-      next_ = end;
-      if (end == nullptr) chunkCount_ = claimed_;
       Slot& slot = slots_[chunk % slots_.size()];
       lock.unlock();
 
-      drawChunk(screen, first, end, slot.text);
+      std::size_t first = chunk * perChunk_;
+      drawChunk(definition_, drawer, first, std::min(count, first + perChunk_), slot.text);
 
       lock.lock();
       slot.ready = true;
@@ -132,13 +125,13 @@ class PagePool {
     }
   }
 
+  const Definition& definition_;
   std::mutex mutex_;
   std::condition_variable chunkReady_;  // the writer waits for the next chunk in order
   std::condition_variable roomFree_;    // workers wait for a free slot
   std::vector<Slot> slots_;
-  const PatternNode* next_;  // the first statement of the next chunk to draw
   std::size_t perChunk_;
-  std::size_t chunkCount_;      // known once the last chunk has been taken
+  std::size_t chunkCount_;
   std::size_t claimed_ = 0;     // chunks taken by workers
   std::size_t released_ = 0;    // chunks written and given back by the writer
   bool handedOut_ = false;      // the writer holds chunk `released_`
@@ -148,29 +141,23 @@ class PagePool {
 
 }  // namespace
 
-unsigned defaultPageWorkers() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPageWorkers);
-}
-
-void drawPages(const PatternNode* first, const PageWork& work,
+void drawPages(const Definition& definition, const PageWork& work,
                const std::function<void(std::string_view)>& write) {
   std::size_t perChunk = std::max<std::size_t>(1, work.statementsPerChunk);
-  if (work.workers == 0 || chunkEnd(first, perChunk) == nullptr) {
-    drawInline(first, perChunk, write);
+  if (work.workers <= 1 || definition.statementCount() <= perChunk) {
+    drawInline(definition, perChunk, write);
     return;
   }
-  PagePool pool(first, work);
+  PagePool pool(definition, work);
   if (!pool.started()) {
-    drawInline(first, perChunk, write);
+    drawInline(definition, perChunk, write);
     return;
   }
   while (const std::string* text = pool.nextChunk()) write(*text);
 }
 
-void writePipePages(const PatternNode* first) {
-  PageWork work;
-  work.workers = defaultPageWorkers();
-  drawPages(first, work, [](std::string_view text) { out().write(text); });
+void writePipePages(const Definition& definition, const PageWork& work) {
+  drawPages(definition, work, [](std::string_view text) { out().write(text); });
 }
 
 }  // namespace tarnvell

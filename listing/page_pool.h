@@ -6,27 +6,24 @@
 #include <functional>
 #include <string_view>
 
-#include "pattern/pattern_node.h"
+#include "loader/definition.h"
 
 namespace tarnvell {
 
 // How the drawing of the pages is shared out.
 struct PageWork {
-  unsigned workers = 1;                 // drawing threads (a single chunk is drawn inline)
+  unsigned workers = 1;  // drawing threads (1, or a single chunk: drawn on the writer's thread)
   std::size_t statementsPerChunk = 256;  // consecutive statements drawn by one worker at once
   std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
 };
 
-// The machine's threads, at least 1 and at most 8.
-unsigned defaultPageWorkers();
-
-// Draws the page of every statement of the chain from `first` (along `alternative`) and hands
-// the page texts to `write` in statement order, a chunk at a time, on the calling thread. When
-// `write` throws, the workers are stopped and joined before the exception goes on.
-void drawPages(const PatternNode* first, const PageWork& work,
+// Draws the page of every statement of the definition and hands the page texts to `write` in
+// statement order, a chunk at a time, on the calling thread. When `write` throws, the workers
+// are stopped and joined before the exception goes on.
+void drawPages(const Definition& definition, const PageWork& work,
                const std::function<void(std::string_view)>& write);
 
-// The same with the default work sharing, written to standard output.
-void writePipePages(const PatternNode* first);
+// The same, written to standard output.
+void writePipePages(const Definition& definition, const PageWork& work);
 
 }  // namespace tarnvell

@@ -1,6 +1,7 @@
-// Everything read from one definition file: the chain of keyword statements, the event
-// definitions, the eleven string settings and the variables. Its records live in its arena
-// and go with it at once. Loading writes nothing: it returns what it found.
+// What the output needs of one definition file: the eleven string settings, the variables,
+// the bytes of the keyword statements with their index, and the count of event definitions.
+// Loading checks every item and writes nothing: it returns what it found. A statement's tree
+// is built again from its bytes when it is shown, and lives as long as the caller's arena.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "action/records.h"
 #include "diag/fault.h"
 #include "diag/outline.h"
+#include "loader/kept_statements.h"
 #include "loader/variable_table.h"
 #include "pattern/pattern_node.h"
 #include "reader/arena.h"
 #include "reader/byte_source.h"
-#include "reader/line_reader.h"
 
 namespace tarnvell {
 
@@ -35,34 +35,32 @@ enum SettingSlot : int {
 };
 constexpr int kSettingCount = 11;
 
+// The threads a run may use: the CPUs this process may run on, at least 1 and at most 8.
+unsigned defaultJobs();
+
 struct LoadOptions {
-  int jobs = 1;              // threads that may read (1: the loader's alone)
-  bool warnings = false;     // whether warnings are looked for
-  Outline* outline = nullptr;  // filled when given
+  unsigned jobs = defaultJobs();  // threads that may work for the run
+  bool warnings = false;          // whether warnings are looked for
+  Outline* outline = nullptr;     // filled when given
 };
 
 struct Definition {
-  Definition();
+  Definition() = default;
   Definition(const Definition&) = delete;
   Definition& operator=(const Definition&) = delete;
 
-  // Reads the whole source; returns the first fault (the file then holds what was read before
-  // it) and the warnings before it.
+  // Reads the whole source once; returns the first fault (the definition then holds what was
+  // read before it) and the warnings before it.
   Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
 
-  Arena arena;  // declared first, so that it outlives every pointer into it
-  PatternNode* statements = nullptr;  // the first statement's root; null when the file holds none
-  EventNode* events = nullptr;
-  std::uint64_t statementCount = 0;
-  std::uint64_t eventCount = 0;
-  LineReader reader;
-  std::uint64_t length = 0;  // where the loader stops: the file's length short of trailing CRs
+  std::size_t statementCount() const { return statements.count(); }
+  // Statement i's tree (its root), built in `arena`. Safe on any number of threads at once.
+  const PatternNode* statementTree(std::size_t i, Arena& arena) const;
+
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;
-
-  // Working storage of setting lines, reused from line to line.
-  std::string settingName;
-  std::string settingRest;
+  KeptStatements statements;
+  std::uint64_t eventCount = 0;
 };
 
 }  // namespace tarnvell

@@ -7,6 +7,7 @@
 
 #include "reader/char_class.h"
 #include "reader/decimal.h"
+#include "reader/scratch.h"
 #include "reader/text_origin.h"
 
 namespace tarnvell {
@@ -33,6 +34,7 @@ struct SettingLine {
   std::string_view name;
   std::string_view rest;
   TextOrigin origin;
+  std::vector<Place>* declaredAt;
 
   std::uint64_t offsetOf(std::size_t p) { return origin.offsetOf(p); }
   // A fault quoting the file from the character at `p` of the rest.
@@ -40,10 +42,7 @@ struct SettingLine {
     return failFrom(code, offsetOf(p), cause);
   }
   bool failFrom(ErrorCode code, std::uint64_t offset, FaultCause cause = FaultCause::None) {
-    context.failInFile(code, line, offset, cause);
-    context.fault->anchorOffset = offset;
-    context.fault->anchorLine = line;
-    return false;
+    return context.failInFile(code, line, offset, offset, line, cause);
   }
   void warnAt(std::string_view warning, std::string message, std::size_t p) {
     std::uint64_t offset = offsetOf(p);
@@ -70,6 +69,10 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
     int index = variables.declare(name);
     if (Outline* outline = setting.context.outline) {
       outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
+    }
+    if (setting.declaredAt != nullptr) {
+      std::uint64_t offset = setting.offsetOf(start);
+      setting.declaredAt->push_back(placeIn(setting.context.reader, offset, offset, setting.line));
     }
     p = skipBlanks(rest, p);
     if (p == rest.size()) return true;
@@ -133,11 +136,12 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 
 }  // namespace
 
-bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line) {
+bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
+                     std::string* nameCopy, std::vector<Place>* declaredAt) {
   LineReader& reader = context.reader;
   std::uint64_t nameStart = reader.position();
-  std::string& name = definition.settingName;
-  name.clear();
+  ScratchString nameScratch(ScratchUse::SettingName);
+  std::string& name = nameScratch.text;
   for (;;) {
     int c = reader.get();
     if (c == LineReader::kEnd || classify(static_cast<unsigned char>(c)) != CharClass::Word) {
@@ -147,10 +151,12 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     name.push_back(static_cast<char>(c));
   }
   std::uint64_t restStart = reader.position();
-  std::string& rest = definition.settingRest;
+  ScratchString restScratch(ScratchUse::SettingRest);
+  std::string& rest = restScratch.text;
   reader.readLine(rest, '\n');
+  if (nameCopy != nullptr) *nameCopy = name;
   SettingLine setting{definition, context, line, name, rest,
-                      TextOrigin(reader, restStart, rest.size(), 1)};
+                      TextOrigin(reader, restStart, rest.size(), 1), declaredAt};
 
   std::size_t p = skipBlanks(rest, 0);
   if (p == rest.size() || rest[p] != '=') return setting.failAt(err::EqualsExpected, p);

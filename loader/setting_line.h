@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "action/parse_context.h"
 #include "loader/definition.h"
@@ -10,7 +12,9 @@
 namespace tarnvell {
 
 // Reads one setting line, its line end included; the reader stands at its first character.
-// False at a fault, which the context then holds.
-bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line);
+// The line's name goes into `nameCopy` and the place of each variable it declares into
+// `declaredAt`, when they are given. False at a fault, which the context then holds.
+bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
+                     std::string* nameCopy, std::vector<Place>* declaredAt);
 
 }  // namespace tarnvell

@@ -25,7 +25,8 @@ class VariableTable final : public VariableLookup {
     if (name.empty() || !(shapes_[shapeRow(name)] >> (name[0] & 63) & 1)) return kNone;
     return findHashed(name);
   }
-  // Appends a variable (whose name is new) with the next index and the value 0.
+  // Appends a variable (whose name is new, and of which there are fewer than kMaxVariables)
+  // with the next index and the value 0.
   int declare(std::string_view name);
   int count() const { return static_cast<int>(names_.size()); }
 
@@ -39,11 +40,12 @@ class VariableTable final : public VariableLookup {
   }
   int findHashed(std::string_view name) const;
   void insert(int index);
-  void rebuild(std::size_t size);
 
   std::vector<std::string> names_;
   std::vector<std::int16_t> values_;
-  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;  // a power of two
+  // Twice the most variables, a power of two: the index is never more than half full, so a
+  // free slot always ends a probe soon.
+  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;
   std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
   static constexpr std::size_t kShapeRows = 32;
   std::uint64_t shapes_[kShapeRows] = {};  // by length: a bit for each first byte (mod 64)

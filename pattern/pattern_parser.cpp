@@ -1,5 +1,6 @@
 // The keyword statement parser. Text is gathered byte by byte until a command; every command
-// first stores the text before it in a node of its own. Choice and optional parts are parsed
+// first stores the text before it in a node of its own (when building: checking alone walks
+// the same steps and keeps only what each node would know). Choice and optional parts are parsed
 // by one nested call each (bounded by kMaxPartDepth); sequences and alternatives are loops.
 #include "pattern/pattern_parser.h"
 
@@ -7,12 +8,13 @@
 
 #include "action/action_compiler.h"
 #include "reader/char_class.h"
+#include "reader/scratch.h"
 
 namespace tarnvell {
 
 namespace {
 
-// The kind of part, told by its first node: no parent is the statement level.
+// The kinds of part, each with its own row of commands.
 enum PartKind { StatementLevel = 0, OptionalPart = 1, ChoicePart = 2 };
 
 enum class Step { OpenChoice, OpenOptional, NextAlternative, ClosePart, EndStatement, Fail };
@@ -71,16 +73,24 @@ constexpr unsigned char kEndOfInput = 255;
 // The characters that end a run of plain text: everything else is gathered as it stands.
 constexpr StopSet kTextStops{'?', '.', '\\', kEndOfInput};
 
+// The node that receives the next stored text, and what the parser knows of it when it builds
+// nothing: whether it holds text, and how many link kinds it has recorded.
+struct Current {
+  PatternNode* node;  // null when nothing is built
+  bool hasText = false;
+  int links = 0;
+};
+
 class StatementParser {
  public:
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
       : context_(context), reader_(context.reader), gathered_(gathered),
         statementLine_(statementLine) {}
 
-  // Parses the part that begins at `first`, nested `depth` parts below the statement level.
-  // Returns at the command that closes it (for the statement level: at "?.", given back);
-  // false at a fault.
-  bool parsePart(PatternNode* first, int depth);
+  // Parses a part of this kind that begins at `first` (null when nothing is built), nested
+  // `depth` parts below the statement level. Returns at the command that closes it (for the
+  // statement level: at "?.", given back); false at a fault.
+  bool parsePart(PatternNode* first, PartKind part, int depth);
 
  private:
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
@@ -88,9 +98,11 @@ class StatementParser {
     return context_.failBack(code, 2, cause);
   }
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
-  bool storeText(PatternNode*& current);
+  bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
-  bool recordLink(PatternNode* node, SlotKind kind);
+  bool recordLink(Current& current, SlotKind kind);
+  // A fresh node on the current node's link of this kind (none when nothing is built).
+  PatternNode* linked(const Current& current, SlotKind kind);
   // A '.' of the text that begins a line: the statement's "?." was probably written ".", and
   // the next statement was taken into this one.
   void warnSwallowed(std::uint64_t at);
@@ -105,8 +117,12 @@ class StatementParser {
 };
 
 // A node records at most two kinds; a sixth would find no free entry.
-bool StatementParser::recordLink(PatternNode* node, SlotKind kind) {
-  if (node->addLinkKind(kind)) return true;
+bool StatementParser::recordLink(Current& current, SlotKind kind) {
+  bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
+  if (recorded) {
+    ++current.links;
+    return true;
+  }
   FoundFault found;
   found.fault.code = err::General;
   found.fault.cause = FaultCause::TooManyLinks;
@@ -117,12 +133,24 @@ bool StatementParser::recordLink(PatternNode* node, SlotKind kind) {
   return context_.failWithText(std::move(found));
 }
 
-bool StatementParser::storeText(PatternNode*& current) {
-  if (current->hasText()) {
-    if (!recordLink(current, SlotKind::Continuation)) return false;
-    current = current->ensureContinuation(context_.arena);
+PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
+  if (current.node == nullptr) return nullptr;
+  Arena& arena = *context_.arena;
+  switch (kind) {
+    case SlotKind::Continuation: return current.node->ensureContinuation(arena);
+    case SlotKind::Alternative: return current.node->ensureAlternative(arena);
+    case SlotKind::Choice: return current.node->ensureChoice(arena);
+    default: return current.node->ensureOptional(arena);
   }
-  current->setText(context_.arena, gathered_);
+}
+
+bool StatementParser::storeText(Current& current) {
+  if (current.hasText) {
+    if (!recordLink(current, SlotKind::Continuation)) return false;
+    current = {linked(current, SlotKind::Continuation)};
+  }
+  if (current.node != nullptr) current.node->setText(*context_.arena, gathered_);
+  current.hasText = true;
   gathered_.clear();
   return true;
 }
@@ -135,15 +163,8 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
                 at);
 }
 
-PartKind partOf(const PatternNode* first) {
-  if (first->parent == nullptr) return StatementLevel;
-  return first->linkFromParent() == static_cast<int>(SlotKind::Optional) ? OptionalPart
-                                                                         : ChoicePart;
-}
-
-bool StatementParser::parsePart(PatternNode* first, int depth) {
-  const PartKind part = partOf(first);
-  PatternNode* current = first;
+bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
+  Current current{first};
   gathered_.clear();
   for (;;) {
     unsigned char c = next();
@@ -167,7 +188,8 @@ bool StatementParser::parsePart(PatternNode* first, int depth) {
         if (classify(d) == CharClass::Word) {
           reader_.putBack(d);
           if (!recordLink(current, SlotKind::Event)) return false;
-          if (!readActions(context_, &current->event, {true, statementLine_})) return false;
+          EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
+          if (!readActions(context_, event, {true, statementLine_})) return false;
           previous_ = '.';
           continue;
         }
@@ -177,16 +199,17 @@ bool StatementParser::parsePart(PatternNode* first, int depth) {
           case Step::OpenOptional: {
             if (depth >= kMaxPartDepth) return failAtCommand(err::General, FaultCause::PartsTooDeep);
             bool choice = cell.step == Step::OpenChoice;
-            if (!recordLink(current, choice ? SlotKind::Choice : SlotKind::Optional)) return false;
-            PatternNode* child = choice ? current->ensureChoice(context_.arena)
-                                        : current->ensureOptional(context_.arena);
-            if (!parsePart(child, depth + 1)) return false;
+            SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
+            if (!recordLink(current, kind)) return false;
+            if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
+              return false;
+            }
             gathered_.clear();
             continue;
           }
           case Step::NextAlternative:
             if (!recordLink(current, SlotKind::Alternative)) return false;
-            current = current->ensureAlternative(context_.arena);
+            current = {linked(current, SlotKind::Alternative)};
             continue;
           case Step::ClosePart:
             return true;
@@ -237,14 +260,8 @@ bool StatementParser::parsePart(PatternNode* first, int depth) {
 }  // namespace
 
 bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
-  // Kept from statement to statement (one for each thread that reads statements), so that
-  // gathering text allocates only when a run is longer than any before; an unusually long
-  // one does not keep its memory.
-  thread_local std::string gathered;
-  constexpr std::size_t kKeptCapacity = 1 << 16;
-  bool sound = StatementParser(context, gathered, statementLine).parsePart(first, 0);
-  if (gathered.capacity() > kKeptCapacity) std::string().swap(gathered);
-  return sound;
+  ScratchString gathered(ScratchUse::PatternText);
+  return StatementParser(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell

@@ -12,8 +12,9 @@ namespace tarnvell {
 // Parts nest at most this deep; the "?(" or "?[" that would open one deeper is error 0.
 constexpr int kMaxPartDepth = 1000;
 
-// Fills `first` (a fresh root) with the statement that began on `statementLine`. On return the
-// reader yields "?." again; false at a fault, which the context then holds.
+// Reads the statement that began on `statementLine` and checks it; when the context builds,
+// fills `first` (a fresh root) with its tree, else `first` is null. On return the reader
+// yields "?." again; false at a fault, which the context then holds.
 bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine);
 
 }  // namespace tarnvell

@@ -1,6 +1,6 @@
 // The arena's blocks: they grow geometrically up to 4 MiB; a large piece gets a block of its
 // own. Blocks from 2 MiB up are aligned to 2 MiB and offered to the kernel for huge pages, so
-// that a big definition costs a few hundred page faults rather than a hundred thousand.
+// that a big tree costs a few hundred page faults rather than a hundred thousand.
 #include "reader/arena.h"
 
 #include <cstdint>
@@ -32,13 +32,11 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
     // A piece of its own, so that the current block keeps its free room.
     char* block = newBlock(need);
     blocks_.emplace_back(block);
-    reserved_ += need;
     auto address = reinterpret_cast<std::uintptr_t>(block);
     return block + ((align - address % align) % align);
   }
   char* block = newBlock(nextBlock_);
   blocks_.emplace_back(block);
-  reserved_ += nextBlock_;
   current_ = block;
   capacity_ = nextBlock_;
   used_ = 0;
@@ -46,7 +44,22 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   return allocate(size, align);
 }
 
-void Arena::startWithLargestBlocks() { nextBlock_ = kLargestBlock; }
+void Arena::reset() {
+  if (current_ == nullptr) {
+    blocks_.clear();
+    return;
+  }
+  // The current block is the last one made for small records; pieces of their own come later.
+  for (auto& block : blocks_) {
+    if (block.get() == current_) {
+      std::unique_ptr<char, Free> kept = std::move(block);
+      blocks_.clear();
+      blocks_.push_back(std::move(kept));
+      break;
+    }
+  }
+  used_ = 0;
+}
 
 const char* Arena::copyText(std::string_view text) {
   if (text.empty()) return "";

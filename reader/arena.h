@@ -1,5 +1,5 @@
-// The arena that holds a loaded definition's records (pattern nodes, action records, events)
-// and their texts. Records are plain, trivially destructible structs linked by pointers that
+// The arena that holds the records of a statement's tree (pattern nodes, action records,
+// events) and their texts. Records are plain, trivially destructible structs linked by pointers that
 // own nothing; the arena releases them all at once when it goes.
 #pragma once
 
@@ -25,8 +25,7 @@ class Arena {
         current_(std::exchange(other.current_, nullptr)),
         used_(std::exchange(other.used_, 0)),
         capacity_(std::exchange(other.capacity_, 0)),
-        nextBlock_(other.nextBlock_),
-        reserved_(std::exchange(other.reserved_, 0)) {}
+        nextBlock_(other.nextBlock_) {}
 
   // A new record of type T, value-initialised.
   template <class T>
@@ -38,12 +37,9 @@ class Arena {
   // A copy of the bytes (not terminated; callers keep the length).
   const char* copyText(std::string_view text);
 
-  // Makes every block full-size from the start, for an arena that is sure to grow large:
-  // it saves the small blocks' many page faults.
-  void startWithLargestBlocks();
-
-  // Bytes taken from the system so far.
-  std::size_t reserved() const { return reserved_; }
+  // Releases every record at once; the last block is kept for the records made next, so
+  // that an arena used again and again (one tree per page) allocates only to grow.
+  void reset();
 
  private:
   void* allocate(std::size_t size, std::size_t align) {
@@ -62,7 +58,6 @@ class Arena {
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::size_t nextBlock_ = 1 << 14;
-  std::size_t reserved_ = 0;
 };
 
 }  // namespace tarnvell

@@ -14,30 +14,22 @@ namespace {
 
 class FileSource : public ByteSource {
  public:
-  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  explicit FileSource(int fd) : fd_(fd) {}
   ~FileSource() override { ::close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  std::size_t readAt(std::uint64_t offset, unsigned char* into, std::size_t capacity) override {
-    std::size_t got = 0;
-    while (got < capacity) {
-      ssize_t n = ::pread(fd_, into + got, capacity - got, static_cast<off_t>(offset + got));
-      if (n > 0) {
-        got += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;
-      }
+  // An error after the open ends the input where it stands, as the end of the file would.
+  std::size_t read(unsigned char* into, std::size_t capacity) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, into, capacity);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return 0;
     }
-    return got;
   }
-  std::uint64_t size() override { return size_; }
 
  private:
   int fd_;
-  std::uint64_t size_;
 };
 
 }  // namespace
@@ -57,14 +49,14 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& name) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FileSource>(fd, static_cast<std::uint64_t>(info.st_size));
+  return std::make_unique<FileSource>(fd);
 }
 
-std::size_t MemorySource::readAt(std::uint64_t offset, unsigned char* into, std::size_t capacity) {
-  if (offset >= bytes_.size()) return 0;
-  std::size_t n = std::min<std::size_t>(capacity, bytes_.size() - offset);
+std::size_t MemorySource::read(unsigned char* into, std::size_t capacity) {
+  std::size_t n = std::min(capacity, bytes_.size() - next_);
   if (piece_ != 0) n = std::min(n, piece_);
-  std::memcpy(into, bytes_.data() + offset, n);
+  std::memcpy(into, bytes_.data() + next_, n);
+  next_ += n;
   return n;
 }
 

@@ -1,22 +1,20 @@
 // Where the line reader's bytes come from: a regular file, or memory (tests, the fuzz target).
-// A source is read at any offset, so the reader can go back for an error report.
+// A source is read once, from its start to its real end: the end is where a read gives
+// nothing, whatever size the system reports (a file under /proc reports 0).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace tarnvell {
 
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Copies up to capacity bytes starting at offset; returns how many (0 at or past the end).
-  virtual std::size_t readAt(std::uint64_t offset, unsigned char* into, std::size_t capacity) = 0;
-  // The number of bytes in the source.
-  virtual std::uint64_t size() = 0;
+  // Copies the next bytes, up to capacity; returns how many (0 once the source has ended).
+  virtual std::size_t read(unsigned char* into, std::size_t capacity) = 0;
 };
 
 // Opens a readable regular file; none for a missing file, a directory, a fifo or a device.
@@ -28,12 +26,12 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string bytes, std::size_t piece = 0)
       : bytes_(std::move(bytes)), piece_(piece) {}
-  std::size_t readAt(std::uint64_t offset, unsigned char* into, std::size_t capacity) override;
-  std::uint64_t size() override { return bytes_.size(); }
+  std::size_t read(unsigned char* into, std::size_t capacity) override;
 
  private:
   std::string bytes_;
   std::size_t piece_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace tarnvell

@@ -1,4 +1,4 @@
-// The line reader's block loading, put-back and seeking.
+// The line reader's reading ahead, holding, put-back and the bulk walks.
 #include "reader/line_reader.h"
 
 #include <algorithm>
@@ -11,55 +11,49 @@
 
 namespace tarnvell {
 
-// Reads until the span is full or the source has no more (a source may hand out less per call).
-static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned char* into,
-                             std::size_t capacity) {
-  std::size_t got = 0;
-  while (got < capacity) {
-    std::size_t n = source.readAt(offset + got, into + got, capacity - got);
-    if (n == 0) break;
-    got += n;
-  }
-  return got;
-}
-
-LineReader::Buffer::Buffer(std::size_t size)
-    : bytes(static_cast<unsigned char*>(std::malloc(size))), length(size) {
-  if (bytes == nullptr) throw std::bad_alloc();
-}
-
-LineReader::LineReader() : buffer_(kBlock + kKeep) {
-  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
-}
-
 void LineReader::open(std::unique_ptr<ByteSource> source) {
-  owned_ = std::move(source);
-  openBorrowed(*owned_);
-}
-
-void LineReader::openBorrowed(ByteSource& source) {
-  source_ = &source;
-  stop_ = source_->size();
+  source_ = std::move(source);
+  if (owned_ == nullptr) {
+    owned_.reset(static_cast<unsigned char*>(std::malloc(kBlock + kKeep)));
+    if (owned_ == nullptr) throw std::bad_alloc();
+    capacity_ = kBlock + kKeep;
+  }
+  data_ = cur_ = end_ = clean_ = ctrlZ_ = owned_.get();
   base_ = 0;
-  cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
+  holdFrom_ = ~std::uint64_t{0};
+  lookedFrom_ = 0;
   line_ = 1;
   endsDelivered_ = 0;
-  reachedEnd_ = false;
+  sourceEnded_ = false;
+}
+
+void LineReader::openMemory(std::string_view bytes) {
+  source_.reset();
+  data_ = cur_ = clean_ = reinterpret_cast<const unsigned char*>(bytes.data());
+  end_ = data_ + bytes.size();
+  const void* ctrlZ = std::memchr(data_, kCtrlZ, bytes.size());
+  ctrlZ_ = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : end_;
+  base_ = 0;
+  holdFrom_ = ~std::uint64_t{0};
+  lookedFrom_ = 0;
+  line_ = 1;
+  endsDelivered_ = 0;
+  sourceEnded_ = true;
 }
 
 void LineReader::close() {
-  source_ = nullptr;
+  source_.reset();
   owned_.reset();
+  capacity_ = 0;
+  data_ = cur_ = end_ = clean_ = ctrlZ_ = nullptr;
+  sourceEnded_ = true;
 }
-
-std::uint64_t LineReader::fileLength() const { return source_ ? source_->size() : 0; }
 
 int LineReader::getSlow() {
   for (;;) {
     if (cur_ >= end_) {
-      if (!loadNext()) {
+      if (!readMore()) {
         ++endsDelivered_;
-        reachedEnd_ = true;
         return kEnd;
       }
       continue;
@@ -70,10 +64,7 @@ int LineReader::getSlow() {
       continue;
     }
     if (c == kCtrlZ) {
-      stop_ = position();
-      end_ = clean_ = ctrlZ_ = cur_;
       ++endsDelivered_;
-      reachedEnd_ = true;
       return kEnd;
     }
     ++cur_;
@@ -83,60 +74,88 @@ int LineReader::getSlow() {
   }
 }
 
-// The first carriage return or Ctrl-Z at or after `from`, or the end of the buffer's input.
-// The first Ctrl-Z is found once per load, so that each line of a CR LF file costs one memchr.
+// The first carriage return or Ctrl-Z at or after `from`, or the end of what has been read.
+// The first Ctrl-Z is found once per read, so that each line of a CR LF file costs one memchr.
 const unsigned char* LineReader::cleanEnd(const unsigned char* from) const {
   if (from >= ctrlZ_) return ctrlZ_ > from ? ctrlZ_ : from;
   const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(ctrlZ_ - from));
   return cr != nullptr ? static_cast<const unsigned char*>(cr) : ctrlZ_;
 }
 
-void LineReader::findCtrlZ() {
-  const unsigned char* buffer = buffer_.data();
-  const void* found = std::memchr(buffer, kCtrlZ, static_cast<std::size_t>(end_ - buffer));
-  ctrlZ_ = found != nullptr ? static_cast<const unsigned char*>(found) : end_;
+// Drops what is neither held nor needed for put-back, and makes the buffer large enough for
+// one more block of reading.
+void LineReader::makeRoom() {
+  unsigned char* buffer = owned_.get();
+  std::uint64_t keepFrom = std::min(holdFrom_, putBackLimit());
+  keepFrom -= std::min<std::uint64_t>(kKeep, keepFrom - base_);
+  auto drop = static_cast<std::size_t>(keepFrom - base_);
+  auto filled = static_cast<std::size_t>(end_ - data_);
+  std::size_t cur = static_cast<std::size_t>(cur_ - data_) - drop;
+  if (drop > 0) {
+    std::memmove(buffer, buffer + drop, filled - drop);
+    base_ += drop;
+    filled -= drop;
+  }
+  if (capacity_ - filled < kBlock / 2) {
+    std::size_t grown = std::max(capacity_ * 2, filled + kBlock);
+    auto* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+    if (bigger == nullptr) throw std::bad_alloc();
+    (void)owned_.release();
+    owned_.reset(bigger);
+    buffer = bigger;
+    capacity_ = grown;
+  }
+  data_ = buffer;
+  end_ = ctrlZ_ = buffer + filled;
+  cur_ = clean_ = buffer + cur;
 }
 
-bool LineReader::loadNext() {
+// Two characters may be given back, and a run of carriage returns may stand between them and
+// the position: the bytes from the second character before the position are kept. What the
+// last look back found is remembered, so that a long run is looked over only once.
+std::uint64_t LineReader::putBackLimit() {
   std::uint64_t at = position();
-  if (source_ == nullptr || at >= stop_) return false;
-  unsigned char* buffer = buffer_.data();
-  std::size_t keep = std::min<std::size_t>(kKeep, static_cast<std::size_t>(cur_ - buffer));
-  std::memmove(buffer, cur_ - keep, keep);
-  std::size_t got = source_->readAt(at, buffer + keep, buffer_.size() - keep);
-  base_ = at - keep;
-  cur_ = clean_ = buffer + keep;
-  if (got == 0) {  // the file is shorter than it was when opened
-    stop_ = at;
-    end_ = ctrlZ_ = cur_;
+  std::uint64_t found[2];
+  int count = 0;
+  const unsigned char* p = cur_;
+  const unsigned char* stop = at >= lookedFrom_ && lookedFrom_ >= base_ ? data_ + (lookedFrom_ - base_) : data_;
+  while (p > stop && count < 2) {
+    --p;
+    if (*p != '\r') found[count++] = base_ + static_cast<std::uint64_t>(p - data_);
+  }
+  if (count < 2 && p == stop && stop != data_) {
+    for (int i = 0; count < 2 && i < 2; ++i) found[count++] = behindLooked_[i];
+  }
+  while (count < 2) found[count++] = base_;
+  lookedFrom_ = at;
+  behindLooked_[0] = found[0];
+  behindLooked_[1] = found[1];
+  return found[1];
+}
+
+bool LineReader::readMore() {
+  if (sourceEnded_ || ctrlZ_ < end_) return false;
+  makeRoom();
+  unsigned char* buffer = owned_.get();
+  auto filled = static_cast<std::size_t>(end_ - data_);
+  std::size_t got = source_->read(buffer + filled, capacity_ - filled);
+  if (got == 0) {
+    sourceEnded_ = true;
     return false;
   }
-  end_ = buffer + keep + static_cast<std::size_t>(std::min<std::uint64_t>(got, stop_ - at));
-  findCtrlZ();
+  const unsigned char* fresh = end_;
+  end_ = buffer + filled + got;
+  const void* ctrlZ = std::memchr(fresh, kCtrlZ, got);
+  ctrlZ_ = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : end_;
   return true;
 }
 
-void LineReader::loadAround(std::uint64_t offset, std::uint64_t newBase) {
-  unsigned char* buffer = buffer_.data();
-  std::size_t got = source_ ? readFully(*source_, newBase, buffer, buffer_.size()) : 0;
-  base_ = newBase;
-  std::uint64_t deliverable = stop_ > newBase ? std::min<std::uint64_t>(got, stop_ - newBase) : 0;
-  end_ = buffer + deliverable;
-  cur_ = clean_ = buffer + std::min<std::uint64_t>(offset - newBase, deliverable);
-  findCtrlZ();
-}
-
 // The character given back is no carriage return and no Ctrl-Z, so what lay clean after it
-// stays clean, unless the step went over a carriage return or reloaded the buffer.
+// stays clean, unless the step went over a carriage return.
 void LineReader::stepBack() {
   bool cleanAfter = true;
   do {
-    if (cur_ == buffer_.data()) {
-      if (base_ == 0) return;
-      std::uint64_t at = base_;
-      loadAround(at, at > kBlock / 2 ? at - kBlock / 2 : 0);
-      cleanAfter = false;
-    }
+    if (cur_ == data_) return;
     --cur_;
     if (*cur_ == '\r') cleanAfter = false;
   } while (*cur_ == '\r');
@@ -150,6 +169,42 @@ void LineReader::putBack(unsigned char c) {
   }
   stepBack();
   if (c == '\n') --line_;
+}
+
+bool LineReader::onlyReturnsLeft() {
+  for (;;) {
+    while (cur_ < end_ && *cur_ == '\r') ++cur_;
+    if (cur_ < end_) return false;
+    if (ctrlZ_ < end_) return false;
+    if (!readMore()) return ctrlZ_ == end_;
+  }
+}
+
+std::uint64_t LineReader::lineStartBefore(std::uint64_t offset) const {
+  if (offset <= base_) return base_;
+  auto at = static_cast<std::size_t>(offset - base_);
+  const unsigned char* p = data_ + at;
+  while (p > data_ && p[-1] != '\n') --p;
+  return base_ + static_cast<std::uint64_t>(p - data_);
+}
+
+std::uint64_t LineReader::lineEndAfter(std::uint64_t offset) {
+  std::uint64_t at = std::max(offset, base_);
+  for (;;) {
+    const unsigned char* limit = ctrlZ_;
+    const unsigned char* p = data_ + std::min<std::uint64_t>(at - base_, static_cast<std::uint64_t>(limit - data_));
+    while (p < limit && *p != '\n') ++p;
+    if (p < limit || ctrlZ_ < end_) return base_ + static_cast<std::uint64_t>(p - data_);
+    at = base_ + static_cast<std::uint64_t>(p - data_);
+    if (!readMore()) return at;
+  }
+}
+
+std::string_view LineReader::held(std::uint64_t from, std::uint64_t to) const {
+  std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
+  from = std::clamp(from, base_, last);
+  to = std::clamp(to, from, last);
+  return {reinterpret_cast<const char*>(data_ + (from - base_)), static_cast<std::size_t>(to - from)};
 }
 
 // Most runs hold no newline, so the count is taken only when there is one.
@@ -233,55 +288,6 @@ void LineReader::readLine(std::string& into, unsigned char delimiter) {
   appendUntil(into, StopSet{delimiter});
   // A line read to its newline is counted also when the input ends before the newline.
   if (get() == kEnd && delimiter == '\n') ++line_;
-}
-
-void LineReader::readQuotedLine(std::string& into) {
-  std::int64_t line = line_;
-  readLine(into, '\n');
-  line_ = line;
-}
-
-void LineReader::seek(std::uint64_t offset) {
-  loadAround(offset, offset);
-  endsDelivered_ = 0;
-}
-
-void LineReader::startAt(std::uint64_t offset, std::int64_t line) {
-  seek(offset);
-  line_ = line;
-  reachedEnd_ = false;
-}
-
-void LineReader::appendRaw(std::uint64_t from, std::string& into) {
-  std::uint64_t to = position();
-  if (from >= to) return;
-  if (from < base_) {
-    // The start has left the buffer (a long item): those bytes are read again.
-    std::size_t before = into.size();
-    std::size_t count = static_cast<std::size_t>(base_ - from);
-    into.resize(before + count);
-    std::size_t got = source_ ? readFully(*source_, from, reinterpret_cast<unsigned char*>(&into[before]), count) : 0;
-    into.resize(before + got);
-    from = base_;
-  }
-  const unsigned char* start = buffer_.data() + (from - base_);
-  into.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(to - from));
-}
-
-std::uint64_t LineReader::lengthBeforeTrailingReturns() const {
-  if (source_ == nullptr) return 0;
-  std::uint64_t end = source_->size();
-  unsigned char block[4096];
-  while (end > 0) {
-    std::uint64_t from = end > sizeof block ? end - sizeof block : 0;
-    std::size_t got = readFully(*source_, from, block, static_cast<std::size_t>(end - from));
-    if (got < end - from) return end;  // a short read: take the length as it stands
-    std::size_t i = got;
-    while (i > 0 && block[i - 1] == '\r') --i;
-    if (i > 0) return from + i;
-    end = from;
-  }
-  return 0;
 }
 
 }  // namespace tarnvell

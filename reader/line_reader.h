@@ -2,7 +2,8 @@
 // Text mode: every carriage return is dropped, a Ctrl-Z ends the input, and the end of the
 // input reads as kEnd. position() is the offset of the next byte of the file not yet examined
 // (a dropped carriage return counts once stepped over); line() is the number of the line in
-// which the next character stands. Up to two characters just taken may be given back.
+// which the next character stands. Up to two characters just taken may be given back. The
+// source is read once, front to back; what a report quotes comes from the bytes held.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "reader/byte_source.h"
 
@@ -46,13 +48,16 @@ class LineReader {
  public:
   static constexpr int kEnd = -1;
 
-  LineReader();
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  LineReader(LineReader&&) = default;
+  LineReader& operator=(LineReader&&) = default;
 
+  // Starts reading the source from its beginning, on line 1.
   void open(std::unique_ptr<ByteSource> source);
-  // The same over a source that the caller keeps.
-  void openBorrowed(ByteSource& source);
-  // The source being read; null when closed.
-  ByteSource* source() const { return source_; }
+  // Reads bytes that the caller keeps in memory for as long as the reader is used.
+  void openMemory(std::string_view bytes);
   void close();
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
@@ -74,63 +79,66 @@ class LineReader {
   void putBack(unsigned char c);
   // Takes characters up to the delimiter (taken, not stored) or the end of the input.
   void readLine(std::string& into, unsigned char delimiter);
-  // The same up to a newline, leaving the line count alone (for quoting a line in a report).
-  void readQuotedLine(std::string& into);
 
   std::int64_t line() const { return line_; }
-  std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - buffer_.data()); }
-  // Moves to a byte offset of the file; the line count is not changed.
-  void seek(std::uint64_t offset);
-  // Moves to a byte offset of the file, which stands on the given line.
-  void startAt(std::uint64_t offset, std::int64_t line);
-  // Whether get has returned kEnd since the reader was opened or started.
-  bool reachedEnd() const { return reachedEnd_; }
+  std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - data_); }
+  // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
+  // something left: it is read as kEnd). Steps over those carriage returns.
+  bool onlyReturnsLeft();
+
+  // The bytes of the file from `offset` on stay in memory until a later hold moves on, so
+  // that held() and lineEndAfter() reach them. Without a hold only a few bytes stay behind.
+  void holdFrom(std::uint64_t offset) { holdFrom_ = offset; }
+  // The offset just after the last line feed before `offset` (held), or 0 at the file's start.
+  std::uint64_t lineStartBefore(std::uint64_t offset) const;
+  // The offset of the line feed or Ctrl-Z that ends the line holding `offset`, or of the end
+  // of the input; reads on as far as it needs, leaving the position alone.
+  std::uint64_t lineEndAfter(std::uint64_t offset);
+  // The file's bytes from `from` to `to`, carriage returns and all; both held or read. Valid
+  // until the reader next reads from its source.
+  std::string_view held(std::uint64_t from, std::uint64_t to) const;
   // Appends the file's bytes from the offset `from` up to position(), carriage returns and all.
-  void appendRaw(std::uint64_t from, std::string& into);
-  // The file's length in bytes.
-  std::uint64_t fileLength() const;
-  // The file's length short of the carriage returns that run up to its physical end.
-  std::uint64_t lengthBeforeTrailingReturns() const;
+  void appendRaw(std::uint64_t from, std::string& into) const {
+    std::string_view bytes = held(from, position());
+    into.append(bytes.data(), bytes.size());
+  }
 
  private:
   static constexpr unsigned char kCtrlZ = 26;
   static constexpr std::size_t kBlock = 1 << 18;
-  static constexpr std::size_t kKeep = 64;  // bytes kept before a new block, for put-back
+  static constexpr std::size_t kKeep = 64;  // bytes kept behind the position, for put-back
 
   int getSlow();
   const unsigned char* cleanEnd(const unsigned char* from) const;
-  void findCtrlZ();
   void walkUntil(std::string* into, const StopSet& stops);
-  bool loadNext();
-  void loadAround(std::uint64_t offset, std::uint64_t newBase);
+  // Reads the next bytes of the source after those read so far; false when it has no more
+  // to give (or the input has ended at a Ctrl-Z).
+  bool readMore();
+  void makeRoom();
+  std::uint64_t putBackLimit();
   void stepBack();
 
-  std::unique_ptr<ByteSource> owned_;
-  ByteSource* source_ = nullptr;
-  // Left uninitialised, so that the pages no read reaches (a worker's reader of short items
-  // uses the first few) cost no memory.
-  struct Buffer {
-    struct Free {
-      void operator()(unsigned char* bytes) const { std::free(bytes); }
-    };
-    explicit Buffer(std::size_t size);
-    unsigned char* data() const { return bytes.get(); }
-    std::size_t size() const { return length; }
-    std::unique_ptr<unsigned char, Free> bytes;
-    std::size_t length;
+  struct Free {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
   };
-  Buffer buffer_;
-  std::uint64_t base_ = 0;  // file offset of buffer_[0]
-  const unsigned char* cur_;
-  const unsigned char* end_;  // end of what may be delivered from the buffer
+  std::unique_ptr<ByteSource> source_;
+  // Left uninitialised, so that the pages no read reaches cost no memory.
+  std::unique_ptr<unsigned char, Free> owned_;
+  std::size_t capacity_ = 0;
+  const unsigned char* data_ = nullptr;  // the buffer (or the memory being read)
+  std::uint64_t base_ = 0;               // file offset of data_[0]
+  const unsigned char* cur_ = nullptr;
+  const unsigned char* end_ = nullptr;  // end of what has been read
   // While cur_ < clean_, the bytes from cur_ to clean_ hold no carriage return and no Ctrl-Z,
   // so get delivers them with one test; every other case goes through getSlow.
-  const unsigned char* clean_;
-  const unsigned char* ctrlZ_;  // the first Ctrl-Z in the buffer's input, or end_
-  std::uint64_t stop_ = 0;    // where the input ends: the file's size, or its first Ctrl-Z
+  const unsigned char* clean_ = nullptr;
+  const unsigned char* ctrlZ_ = nullptr;  // the first Ctrl-Z read, or end_
+  std::uint64_t holdFrom_ = ~std::uint64_t{0};
+  std::uint64_t lookedFrom_ = 0;        // where putBackLimit last looked back from,
+  std::uint64_t behindLooked_[2] = {};  // and the two characters it found behind there
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
-  bool reachedEnd_ = false;
+  bool sourceEnded_ = true;
 };
 
 }  // namespace tarnvell

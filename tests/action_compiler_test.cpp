@@ -83,7 +83,7 @@ Compiled compile(std::string_view text, bool wordsAsVariables = false) {
   EventNode event;
   Compiled result;
   ActionFault fault{};
-  if (!compileActions(event, text, variables, arena, &fault)) {
+  if (!compileActions(&event, text, variables, &arena, &fault)) {
     // The classic report that a text of line 7 gives for the fault.
     Fault classic;
     classic.code = fault.code;

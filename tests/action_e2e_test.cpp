@@ -1,5 +1,5 @@
 // Action texts read from whole definition files: where a text ends, the line its reports carry,
-// and the event list a sound file leaves in memory.
+// and the event definitions a sound file holds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,37 +74,22 @@ TEST(ActionFiles, TheBuiltProgramReportsAndEndsWith255) {
   EXPECT_EQ(result.status, 255);
 }
 
-TEST(ActionFiles, EventDefinitionsStandInFileOrderWithTheirKeys) {
+// Event definitions are checked and counted; nothing shows them, so none is kept, but an
+// editor's outline lists each with its key.
+TEST(ActionFiles, EventDefinitionsAreCountedInFileOrderWithTheirKeys) {
   Definition definition;
-  std::string ignored;
-  out().reset();
-  out().captureInto(&ignored);
-  definition.load(std::make_unique<MemorySource>(
-                               "vars = x\n.'a' x+1, put(\"hi\").\n.'b' .\n.'c' if(x=2)<>.\n", 3));
-  out().captureInto(nullptr);
-
-  const EventNode* a = definition.events;
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->key, 'a');
-  ASSERT_NE(a->actions, nullptr);
-  EXPECT_EQ(a->actions->kind, ActionKind::Add);
-  ASSERT_NE(a->actions->next, nullptr);
-  EXPECT_EQ(std::string(a->actions->next->text, a->actions->next->textLength), "hi");
-  EXPECT_EQ(a->lastAction, a->actions->next);
-
-  const EventNode* b = a->next;
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->key, 'b');
-  EXPECT_EQ(b->actions, nullptr);
-  EXPECT_EQ(b->lastAction, nullptr);
-
-  const EventNode* c = b->next;
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->key, 'c');
-  ASSERT_NE(c->actions, nullptr);
-  EXPECT_EQ(c->actions->kind, ActionKind::IfCondition);
-  EXPECT_EQ(c->actions->next->kind, ActionKind::EndIf);
-  EXPECT_EQ(c->next, nullptr);
+  Outline outline;
+  LoadOptions options;
+  options.outline = &outline;
+  Diagnostics diagnostics = definition.load(std::make_unique<MemorySource>(
+      "vars = x\n.'a' x+1, put(\"hi\").\n.'b' .\n.'c' if(x=2)<>.\n", 3), options);
+  EXPECT_TRUE(diagnostics.sound());
+  EXPECT_EQ(definition.eventCount, 3u);
+  std::string keys;
+  for (const ItemSpan& item : outline.items) {
+    if (item.kind == ItemKind::EventDefinition) keys.push_back(static_cast<char>(item.key));
+  }
+  EXPECT_EQ(keys, "abc");
 }
 
 }  // namespace

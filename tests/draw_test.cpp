@@ -20,7 +20,8 @@ std::string pageOf(const std::string& statement, long long row = 1,
   test::loadQuietly(view, statement + "\n");
   Screen screen;
   view.eventCounter = firstEvent;
-  view.drawNode(screen, view.statements, 1, row, 1);
+  Arena arena;
+  view.drawNode(screen, view.statementTree(0, arena), 1, row, 1);
   return screen.pageText();
 }
 
@@ -88,7 +89,8 @@ TEST(Draw, APlacementFarBelowTheScreenNeverWrapsBackOntoIt) {
   DefinitionView view;
   test::loadQuietly(view, ".a?(b?/c?)?.\n");
   Screen screen;
-  view.drawNode(screen, view.statements->choice, 1, 65538, 1);
+  Arena arena;
+  view.drawNode(screen, view.statementTree(0, arena)->choice, 1, 65538, 1);
   EXPECT_EQ(screen.pageText(), "\nb\x10" "c\n");
 }
 

@@ -129,20 +129,37 @@ TEST(LineReader, ReadLineStopsAtTheDelimiterAndCounts) {
   EXPECT_EQ(dots.line(), 2);
 }
 
-TEST(LineReader, SeekAndQuotedLineLeaveTheCountAlone) {
-  LineReader reader = readerOver("one\r\ntwo\r\n", 3);
-  drain(reader);
-  reader.seek(5);
-  std::string text;
-  reader.readQuotedLine(text);
-  EXPECT_EQ(text, "two");
-  EXPECT_EQ(reader.line(), 3);
+// What a report quotes comes from held bytes: the line around an offset, carriage returns
+// and all, read on to its end when the position has not got there yet.
+TEST(LineReader, HeldLinesAreReadOnToTheirEnd) {
+  LineReader reader = readerOver("one\r\ntwo words\r\nthree", 3);
+  reader.holdFrom(0);
+  EXPECT_EQ(reader.get(), 'o');
+  EXPECT_EQ(reader.lineEndAfter(0), 4u);
+  for (int i = 0; i < 5; ++i) reader.get();
+  EXPECT_EQ(reader.position(), 7u);
+  EXPECT_EQ(reader.lineStartBefore(7), 5u);
+  EXPECT_EQ(reader.lineEndAfter(7), 15u);
+  EXPECT_EQ(reader.held(5, 15), "two words\r");
+  EXPECT_EQ(reader.lineEndAfter(16), 21u);  // the last line ends with the input
+  EXPECT_EQ(reader.position(), 7u);
+  EXPECT_EQ(reader.line(), 2);
+  EXPECT_EQ(drain(reader), "o words\nthree");
 }
 
-TEST(LineReader, LengthBeforeTrailingReturns) {
-  EXPECT_EQ(readerOver("ab\n\r\r", 1).lengthBeforeTrailingReturns(), 3u);
-  EXPECT_EQ(readerOver("\r\r\r").lengthBeforeTrailingReturns(), 0u);
-  EXPECT_EQ(readerOver("ab\x1a").lengthBeforeTrailingReturns(), 3u);
+TEST(LineReader, OnlyReturnsLeftAtTheEndButNotAtACtrlZ) {
+  LineReader returns = readerOver("ab\n\r\r", 1);
+  EXPECT_EQ(drain(returns).size(), 3u);
+  EXPECT_TRUE(returns.onlyReturnsLeft());
+  LineReader more = readerOver("\r\rx", 1);
+  EXPECT_FALSE(more.onlyReturnsLeft());
+  EXPECT_EQ(more.get(), 'x');
+  LineReader ctrlZ = readerOver("a\r\x1a\r", 1);
+  EXPECT_EQ(ctrlZ.get(), 'a');
+  EXPECT_FALSE(ctrlZ.onlyReturnsLeft());
+  EXPECT_EQ(ctrlZ.get(), LineReader::kEnd);
+  EXPECT_FALSE(ctrlZ.onlyReturnsLeft());
+  EXPECT_TRUE(readerOver("").onlyReturnsLeft());
 }
 
 TEST(CharClasses, ClassifyInRangeSkipBlanks) {

@@ -47,10 +47,11 @@ std::string manyStatements() {
 std::string sequentialPages(DefinitionView& view) {
   Screen screen;
   std::string pages;
-  for (const PatternNode* root = view.statements; root != nullptr; root = root->alternative) {
+  for (std::size_t i = 0; i < view.statementCount(); ++i) {
+    Arena arena;
     screen.clear();
     view.eventCounter = 1;
-    view.drawNode(screen, root, 1, 1, 1);
+    view.drawNode(screen, view.statementTree(i, arena), 1, 1, 1);
     screen.appendPageText(pages);
   }
   return pages;
@@ -81,7 +82,7 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
                  std::to_string(work.statementsPerChunk) + " per chunk, " +
                  std::to_string(work.chunksAheadPerWorker) + " ahead");
     std::string pages;
-    drawPages(many().view.statements, work, [&](std::string_view text) { pages += text; });
+    drawPages(many().view, work, [&](std::string_view text) { pages += text; });
     ASSERT_EQ(pages.size(), many().pages.size());
     EXPECT_TRUE(pages == many().pages);
   }
@@ -105,14 +106,15 @@ TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
   auto failOnThird = [&](std::string_view) {
     if (++chunks == 3) throw std::runtime_error("standard output is gone");
   };
-  EXPECT_THROW(drawPages(many().view.statements, PageWork{8, 7, 3}, failOnThird),
+  EXPECT_THROW(drawPages(many().view, PageWork{8, 7, 3}, failOnThird),
                std::runtime_error);
   EXPECT_EQ(chunks, 3);
 }
 
 TEST(PagePool, NoStatementsWriteNothing) {
   int writes = 0;
-  drawPages(nullptr, PageWork{4, 1, 1}, [&](std::string_view) { ++writes; });
+  Definition none;
+  drawPages(none, PageWork{4, 1, 1}, [&](std::string_view) { ++writes; });
   EXPECT_EQ(writes, 0);
 }
 

@@ -84,8 +84,10 @@ std::string loadAndPrint(const std::string& contents, std::size_t piece = 0) {
   DefinitionView view;
   test::loadQuietly(view, contents, piece);
   std::string printed;
-  for (const PatternNode* root = view.statements; root != nullptr; root = root->alternative) {
-    if (root->parent != nullptr) printed += "^root ";
+  for (std::size_t i = 0; i < view.statementCount(); ++i) {
+    Arena arena;
+    const PatternNode* root = view.statementTree(i, arena);
+    if (root->parent != nullptr || root->alternative != nullptr) printed += "^root ";
     printed += printSequence(root) + "\n";
   }
   return printed;
@@ -133,12 +135,12 @@ TEST(PatternParser, AByteZeroIsTextAndKeepsWhatFollows) {
   EXPECT_EQ(loadAndPrint(std::string(".a\0b?.\n", 7)), "\"a\\0b\"\n");
 }
 
-TEST(PatternParser, TheStatementChainHoldsEveryStatementInFileOrder) {
+TEST(PatternParser, EveryStatementIsKeptInFileOrder) {
   EXPECT_EQ(loadAndPrint(".a?.\n' between\n.b?(c?)?.\n\n.d?.\n"),
             "\"a\"\n\"b\" (\"c\") > \"\"\n\"d\"\n");
   DefinitionView none;
   test::loadQuietly(none, "' no statements\n");
-  EXPECT_EQ(none.statements, nullptr);
+  EXPECT_EQ(none.statementCount(), 0u);
 }
 
 TEST(PatternParser, ReadsTheSameOverEveryBufferEdgeAndLineEnd) {
@@ -157,8 +159,9 @@ TEST(PatternParser, ALongRunOfTextIsStoredWhole) {
   run[50000] = '\0';
   DefinitionView view;
   test::loadQuietly(view, "." + run + "?.\n");
-  ASSERT_NE(view.statements, nullptr);
-  EXPECT_EQ(view.statements->textView(), run);
+  ASSERT_EQ(view.statementCount(), 1u);
+  Arena arena;
+  EXPECT_EQ(view.statementTree(0, arena)->textView(), run);
 }
 
 TEST(PatternParser, PartsNestAThousandDeep) {
@@ -171,7 +174,8 @@ TEST(PatternParser, PartsNestAThousandDeep) {
   DefinitionView view;
   test::loadQuietly(view, "." + open + "x" + close + "?.\n");
   int depth = 0;
-  const PatternNode* node = view.statements;
+  Arena arena;
+  const PatternNode* node = view.statementTree(0, arena);
   while (node->choice != nullptr || node->optional != nullptr) {
     node = node->choice != nullptr ? node->choice : node->optional;
     ++depth;
@@ -192,13 +196,14 @@ TEST(PatternParser, LongAlternativeChainsAndEventRunsLoad) {
   DefinitionView view;
   test::loadQuietly(view, alternatives + events);
   int count = 0;
-  for (const PatternNode* n = view.statements->choice; n != nullptr; n = n->alternative) {
+  Arena arena;
+  for (const PatternNode* n = view.statementTree(0, arena)->choice; n != nullptr; n = n->alternative) {
     ASSERT_EQ(n->textView(), "a");
     ++count;
   }
   EXPECT_EQ(count, kCount);
   count = 0;
-  for (const PatternNode* n = view.statements->alternative; n != nullptr; n = n->continuation) {
+  for (const PatternNode* n = view.statementTree(1, arena); n != nullptr; n = n->continuation) {
     count += n->event != nullptr;
   }
   EXPECT_EQ(count, kCount);

@@ -1,0 +1,47 @@
+// Kept statement bytes: blocks are filled to the brim and never grown, so keeping costs no
+// copying and no more memory than the bytes and the index.
+#include "loader/kept_statements.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace tarnvell {
+
+void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
+                         int variablesBefore) {
+  entries_.push_back({size_, fileOffset,
+                      static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore)});
+  while (!bytes.empty()) {
+    auto used = static_cast<std::size_t>(size_ % kBlock);
+    if (used == 0 && size_ / kBlock == blocks_.size()) {
+      auto* block = static_cast<char*>(std::malloc(kBlock));
+      if (block == nullptr) throw std::bad_alloc();
+      blocks_.emplace_back(block);
+    }
+    std::size_t n = std::min(bytes.size(), kBlock - used);
+    std::memcpy(blocks_[static_cast<std::size_t>(size_ / kBlock)].get() + used, bytes.data(), n);
+    size_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+std::string_view KeptStatements::bytes(std::size_t i, std::string& scratch) const {
+  std::uint64_t from = entries_[i].keptAt;
+  std::uint64_t to = i + 1 < entries_.size() ? entries_[i + 1].keptAt : size_;
+  auto length = static_cast<std::size_t>(to - from);
+  if (length == 0) return {};
+  std::size_t block = static_cast<std::size_t>(from / kBlock);
+  auto at = static_cast<std::size_t>(from % kBlock);
+  if (at + length <= kBlock) return {blocks_[block].get() + at, length};
+  scratch.clear();
+  while (scratch.size() < length) {
+    std::size_t n = std::min(length - scratch.size(), kBlock - at);
+    scratch.append(blocks_[block].get() + at, n);
+    ++block;
+    at = 0;
+  }
+  return scratch;
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,52 @@
+// The bytes of the keyword statements, kept in file order in blocks that never move, and an
+// index entry for each: where its bytes lie, where it stands in the file, its line, and how
+// many variables were declared before it. A statement is drawn by parsing these bytes again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnvell {
+
+class KeptStatements {
+ public:
+  // Keeps the bytes of the next statement: from the character after its leading '.' to its
+  // closing "?." included.
+  void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
+           int variablesBefore);
+
+  std::size_t count() const { return entries_.size(); }
+  // Where statement i's leading '.' stands in the file, and on which line.
+  std::uint64_t fileOffset(std::size_t i) const { return entries_[i].fileOffset; }
+  std::int64_t line(std::size_t i) const {
+    return static_cast<std::int64_t>(entries_[i].lineAndVariables >> 8);
+  }
+  int variablesBefore(std::size_t i) const {
+    return static_cast<int>(entries_[i].lineAndVariables & 0xFF);
+  }
+  // The kept bytes of statement i, in place, or copied into `scratch` when they lie across
+  // two blocks.
+  std::string_view bytes(std::size_t i, std::string& scratch) const;
+
+ private:
+  struct Entry {
+    std::uint64_t keptAt;  // its first byte in the blocks taken as one run
+    std::uint64_t fileOffset;
+    std::uint64_t lineAndVariables;  // the line above the low 8 bits, the variables in them
+  };
+  struct Free {
+    void operator()(char* block) const { std::free(block); }
+  };
+  static constexpr std::size_t kBlock = 1 << 22;
+
+  std::vector<std::unique_ptr<char, Free>> blocks_;
+  std::uint64_t size_ = 0;  // bytes kept
+  std::vector<Entry> entries_;
+};
+
+}  // namespace tarnvell
