@@ -14,7 +14,8 @@ const char kUsage[] =
     "Usage: TARNVELL <def-file>\n       \n\t   def-file    name of the definition file to check\n\n";
 
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal, const LoadOptions& options) {
+                     Console* terminal, const LoadOptions& options,
+                     std::size_t statementsPerChunk) {
   OutputSink& sink = out();
   if (source == nullptr) {
     sink.write("Definition file not found: ");
@@ -30,7 +31,10 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
     writeClassicReport(sink, *diagnostics.fault);
     endRun(255);
   }
-  view.show(terminal, options.jobs);
+  PageWork pages;
+  pages.workers = options.jobs;
+  pages.statementsPerChunk = statementsPerChunk;
+  view.show(terminal, pages);
 }
 
 void runTarnvell(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "listing/page_pool.h"
 #include "loader/definition.h"
 #include "reader/byte_source.h"
 
@@ -16,8 +17,11 @@ namespace tarnvell {
 // Loads the definition from the source (none: the file could not be opened) and shows it,
 // through the pager when a terminal console is given, else as text. Returns after a sound
 // file; a fault ends the run inside.
+// The pipe-mode pages are drawn on options.jobs threads, a chunk of statementsPerChunk
+// consecutive statements at a time.
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal, const LoadOptions& options = {});
+                     Console* terminal, const LoadOptions& options = {},
+                     std::size_t statementsPerChunk = PageWork{}.statementsPerChunk);
 
 // The banner line and the empty line after it.
 extern const char kBanner[];

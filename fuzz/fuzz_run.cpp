@@ -1,5 +1,5 @@
-// The fuzz target: one whole run (load, listing, pipe-mode pages) over each input, held in
-// memory. The end of a run throws back to here, so that a report or a fault ends the input and
+// The fuzz target: whole runs (load, listing, pipe-mode pages) over each input, held in
+// memory, on one thread and on several. The end of a run throws back to here, so that a report or a fault ends the input and
 // not the fuzzing process.
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ struct Run {
   int status = 0;
 };
 
-Run runOnce(const std::uint8_t* data, std::size_t size) {
+Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   using namespace tarnvell;
   Run run;
   OutputSink& sink = out();
@@ -34,7 +34,10 @@ Run runOnce(const std::uint8_t* data, std::size_t size) {
   setRunEnder(throwRunEnded);
   try {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr);
+    LoadOptions options;
+    options.jobs = jobs;
+    checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
+                    options, jobs == 1 ? 256 : 1);
     endRun(0);
   } catch (const RunEnded& ended) {
     run.status = ended.status;
@@ -45,7 +48,11 @@ Run runOnce(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// Once on one thread and once with the pages drawn on real threads, a statement at a time:
+// any difference between the two aborts.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  runOnce(data, size);
+  Run alone = runOnce(data, size, 1);
+  Run threaded = runOnce(data, size, 4);
+  if (alone.status != threaded.status || alone.output != threaded.output) std::abort();
   return 0;
 }

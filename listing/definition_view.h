@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "pattern/pattern_node.h"
+#include "listing/page_pool.h"
 #include "loader/definition.h"
 
 namespace tarnvell {
@@ -15,8 +16,8 @@ struct DefinitionView : Definition {
   std::int64_t eventCounter = 1;
 
   // Writes the listing, then the pages: through the pager on a terminal console, or, with
-  // none, each drawn on a screen in memory and written out as text, on up to `jobs` threads.
-  void show(Console* terminal, unsigned jobs = 1);
+  // none, each drawn on a screen in memory and written out as text, shared out as `pages` says.
+  void show(Console* terminal, const PageWork& pages = {});
 
   // Draws a node and everything its linkOrder names, from (column, row); the alternatives of
   // a choice part start at alignColumn.

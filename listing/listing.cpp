@@ -54,12 +54,10 @@ void writeListing(const Definition& definition) {
   }
 }
 
-void DefinitionView::show(Console* terminal, unsigned jobs) {
+void DefinitionView::show(Console* terminal, const PageWork& pages) {
   writeListing(*this);
   if (terminal == nullptr) {
-    PageWork work;
-    work.workers = jobs;
-    writePipePages(*this, work);
+    writePipePages(*this, pages);
     return;
   }
   Arena arena;  // the tree of the page shown

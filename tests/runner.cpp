@@ -103,13 +103,27 @@ RunResult captureRun(const std::function<void()>& body) {
   return result;
 }
 
-RunResult runInProcess(std::string_view contents, std::size_t piece) {
+static RunResult runWith(std::string_view contents, std::size_t piece, unsigned jobs,
+                         std::size_t statementsPerChunk) {
+  LoadOptions options;
+  options.jobs = jobs;
   RunResult result = captureRun([&] {
-    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr);
+    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
+                    options, statementsPerChunk);
     endRun(0);
   });
   result.output = banner() + result.output;
   return result;
+}
+
+// Each run is made twice: on this thread alone, and on three threads that draw the pages a
+// few statements at a time, so that every test crosses the threads; the two must agree.
+RunResult runInProcess(std::string_view contents, std::size_t piece) {
+  RunResult alone = runWith(contents, piece, 1, PageWork{}.statementsPerChunk);
+  RunResult threaded = runWith(contents, piece, 3, 2);
+  EXPECT_EQ(threaded.status, alone.status) << "with threads and without";
+  EXPECT_TRUE(threaded.output == alone.output) << "with threads and without, the outputs differ";
+  return alone;
 }
 
 }  // namespace tarnvell::test

@@ -28,7 +28,8 @@ RunResult runOnFile(std::string_view contents);
 // status is the run's exit status, or 0 when `body` returns without ending the run.
 RunResult captureRun(const std::function<void()>& body);
 // The same check inside this process, reading from memory handed out in pieces of `piece`
-// bytes (0: all at once); the output is what the program would write after its banner.
+// bytes (0: all at once); the output is what the program would write after its banner. The
+// run is made on one thread and again on several, which must give the same.
 RunResult runInProcess(std::string_view contents, std::size_t piece = 0);
 
 }  // namespace tarnvell::test
