@@ -250,9 +250,15 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
                                  part == StatementLevel ? FaultCause::EndInsideStatement
                                                         : FaultCause::None);
       default:
-        gathered_.push_back(static_cast<char>(c));
-        reader_.appendUntil(gathered_, kTextStops);
-        previous_ = static_cast<unsigned char>(gathered_.back());
+        // Checking alone keeps no text: only the run's last character matters.
+        if (context_.building()) {
+          gathered_.push_back(static_cast<char>(c));
+          reader_.appendUntil(gathered_, kTextStops);
+          previous_ = static_cast<unsigned char>(gathered_.back());
+        } else {
+          reader_.skipUntil(kTextStops);
+          previous_ = reader_.lastTaken();
+        }
     }
   }
 }

@@ -183,9 +183,9 @@ bool LineReader::onlyReturnsLeft() {
 std::uint64_t LineReader::lineStartBefore(std::uint64_t offset) const {
   if (offset <= base_) return base_;
   auto at = static_cast<std::size_t>(offset - base_);
-  const unsigned char* p = data_ + at;
-  while (p > data_ && p[-1] != '\n') --p;
-  return base_ + static_cast<std::uint64_t>(p - data_);
+  const void* newline = memrchr(data_, '\n', at);
+  if (newline == nullptr) return base_;
+  return base_ + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) + 1 - data_);
 }
 
 std::uint64_t LineReader::lineEndAfter(std::uint64_t offset) {

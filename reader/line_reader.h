@@ -80,6 +80,14 @@ class LineReader {
   // Takes characters up to the delimiter (taken, not stored) or the end of the input.
   void readLine(std::string& into, unsigned char delimiter);
 
+  // The character taken last (carriage returns are never taken); the one after a fresh open
+  // is 0.
+  unsigned char lastTaken() const {
+    const unsigned char* p = cur_;
+    while (p > data_ && p[-1] == '\r') --p;
+    return p > data_ ? p[-1] : 0;
+  }
+
   std::int64_t line() const { return line_; }
   std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - data_); }
   // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
