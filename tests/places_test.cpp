@@ -3,6 +3,7 @@
 // for every kind of fault, with its source line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,43 @@ TEST(FaultPlaces, TheClassicQuoteIsUnchanged) {
   EXPECT_TRUE(d.fault->textForm);
   EXPECT_EQ(d.fault->classicLine, 4);
   EXPECT_EQ(d.fault->quote, "y");
+}
+
+// A source that spoils every byte once it has handed it out, as a file rewritten while it is
+// read: what is reported and drawn must be what was read the first time.
+class SpoilingSource : public ByteSource {
+ public:
+  explicit SpoilingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(unsigned char* into, std::size_t capacity) override {
+    std::size_t n = std::min<std::size_t>({capacity, bytes_.size() - next_, 5});
+    for (std::size_t i = 0; i < n; ++i) {
+      into[i] = static_cast<unsigned char>(bytes_[next_ + i]);
+      bytes_[next_ + i] = 'X';
+    }
+    next_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t next_ = 0;
+};
+
+TEST(FaultPlaces, AreWhatWasReadWhateverTheFileBecomes) {
+  const std::string file = "' a comment\n.a?(b?/c?)?.\nvars = x\n.'k' x+1\nput(y)\n.\n";
+  Definition definition;
+  Diagnostics d = definition.load(std::make_unique<SpoilingSource>(file));
+  ASSERT_TRUE(d.fault.has_value());
+  EXPECT_EQ(d.fault->quote, "y");
+  EXPECT_EQ(where(d.fault->place), "5:5");
+  EXPECT_EQ(d.fault->place.sourceLine, "put(y)");
+
+  Definition sound;
+  ASSERT_TRUE(sound.load(std::make_unique<SpoilingSource>(".a?(b?/c?)?.\n")).sound());
+  Arena arena;
+  const PatternNode* root = sound.statementTree(0, arena);
+  EXPECT_EQ(root->textView(), "a");
+  EXPECT_EQ(root->choice->textView(), "b");
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ TEST(CommandLine, NoArgumentWritesBannerAndUsage) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A file under /proc reports the size 0; it is read to its real end all the same.
+TEST(CommandLine, AFileThatReportsNoSizeIsReadToItsEnd) {
+  RunResult run = runProgram({"/proc/self/cmdline"});
+  std::string cmdline = std::string(TARNVELL_BINARY) + '\0' + "/proc/self/cmdline" + '\0';
+  EXPECT_EQ(run.output, header("/proc/self/cmdline") + illegal(1, cmdline));
+  EXPECT_EQ(run.status, 255);
+}
+
 TEST(CommandLine, MissingFileIsReportedWithoutNewline) {
   RunResult run = runProgram({"no-such.def"});
   EXPECT_EQ(run.output, banner() + "Definition file not found: no-such.def");
