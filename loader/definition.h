@@ -42,6 +42,8 @@ struct LoadOptions {
   unsigned jobs = defaultJobs();  // threads that may work for the run
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
+  // How much of a large file one thread checks at a time.
+  std::size_t chunkBytes = std::size_t{1} << 19;
 };
 
 struct Definition {

@@ -13,14 +13,14 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
   entries_.push_back({size_, fileOffset,
                       static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore)});
   while (!bytes.empty()) {
-    auto used = static_cast<std::size_t>(size_ % kBlock);
-    if (used == 0 && size_ / kBlock == blocks_.size()) {
-      auto* block = static_cast<char*>(std::malloc(kBlock));
+    auto used = static_cast<std::size_t>(size_ % blockBytes_);
+    if (used == 0 && size_ / blockBytes_ == blocks_.size()) {
+      auto* block = static_cast<char*>(std::malloc(blockBytes_));
       if (block == nullptr) throw std::bad_alloc();
       blocks_.emplace_back(block);
     }
-    std::size_t n = std::min(bytes.size(), kBlock - used);
-    std::memcpy(blocks_[static_cast<std::size_t>(size_ / kBlock)].get() + used, bytes.data(), n);
+    std::size_t n = std::min(bytes.size(), blockBytes_ - used);
+    std::memcpy(blocks_[static_cast<std::size_t>(size_ / blockBytes_)].get() + used, bytes.data(), n);
     size_ += n;
     bytes.remove_prefix(n);
   }
@@ -31,12 +31,12 @@ std::string_view KeptStatements::bytes(std::size_t i, std::string& scratch) cons
   std::uint64_t to = i + 1 < entries_.size() ? entries_[i + 1].keptAt : size_;
   auto length = static_cast<std::size_t>(to - from);
   if (length == 0) return {};
-  std::size_t block = static_cast<std::size_t>(from / kBlock);
-  auto at = static_cast<std::size_t>(from % kBlock);
-  if (at + length <= kBlock) return {blocks_[block].get() + at, length};
+  std::size_t block = static_cast<std::size_t>(from / blockBytes_);
+  auto at = static_cast<std::size_t>(from % blockBytes_);
+  if (at + length <= blockBytes_) return {blocks_[block].get() + at, length};
   scratch.clear();
   while (scratch.size() < length) {
-    std::size_t n = std::min(length - scratch.size(), kBlock - at);
+    std::size_t n = std::min(length - scratch.size(), blockBytes_ - at);
     scratch.append(blocks_[block].get() + at, n);
     ++block;
     at = 0;

@@ -15,6 +15,9 @@ namespace tarnvell {
 
 class KeptStatements {
  public:
+  // Bytes are kept in blocks of this size (a power of two).
+  explicit KeptStatements(std::size_t blockBytes = 1 << 22) : blockBytes_(blockBytes) {}
+
   // Keeps the bytes of the next statement: from the character after its leading '.' to its
   // closing "?." included.
   void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
@@ -42,7 +45,7 @@ class KeptStatements {
   struct Free {
     void operator()(char* block) const { std::free(block); }
   };
-  static constexpr std::size_t kBlock = 1 << 22;
+  std::size_t blockBytes_;
 
   std::vector<std::unique_ptr<char, Free>> blocks_;
   std::uint64_t size_ = 0;  // bytes kept

@@ -2,6 +2,7 @@
 // then the declared ones from 2) and their signed 16-bit values. Names are case-sensitive.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ class VariableTable final : public VariableLookup {
 
   const std::string& name(int index) const { return names_[static_cast<std::size_t>(index)]; }
   std::int16_t value(int index) const { return values_[static_cast<std::size_t>(index)]; }
-  void setValue(int index, std::int16_t value) { values_[static_cast<std::size_t>(index)] = value; }
+  void setValue(int index, std::int16_t value) {
+    values_[static_cast<std::size_t>(index)] = value;
+    set_[static_cast<std::size_t>(index)] = true;
+  }
+  // Whether a setting line has given the variable a value.
+  bool valueSet(int index) const { return set_[static_cast<std::size_t>(index)]; }
 
  private:
   static std::size_t shapeRow(std::string_view name) {
@@ -43,6 +49,7 @@ class VariableTable final : public VariableLookup {
 
   std::vector<std::string> names_;
   std::vector<std::int16_t> values_;
+  std::bitset<kMaxVariables> set_;
   // Twice the most variables, a power of two: the index is never more than half full, so a
   // free slot always ends a probe soon.
   static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;

@@ -11,7 +11,7 @@
 
 namespace tarnvell {
 
-void LineReader::open(std::unique_ptr<ByteSource> source) {
+void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) {
   source_ = std::move(source);
   if (owned_ == nullptr) {
     owned_.reset(static_cast<unsigned char*>(std::malloc(kBlock + kKeep)));
@@ -19,9 +19,10 @@ void LineReader::open(std::unique_ptr<ByteSource> source) {
     capacity_ = kBlock + kKeep;
   }
   data_ = cur_ = end_ = clean_ = ctrlZ_ = owned_.get();
-  base_ = 0;
+  base_ = offset;
   holdFrom_ = ~std::uint64_t{0};
-  lookedFrom_ = 0;
+  lookedFrom_ = offset;
+  behindLooked_[0] = behindLooked_[1] = offset;
   line_ = 1;
   endsDelivered_ = 0;
   sourceEnded_ = false;
@@ -169,6 +170,20 @@ void LineReader::putBack(unsigned char c) {
   }
   stepBack();
   if (c == '\n') --line_;
+}
+
+void LineReader::skipTo(std::uint64_t offset, std::int64_t line) {
+  for (;;) {
+    std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
+    if (offset < last || ctrlZ_ < end_) break;
+    holdFrom_ = lineStartBefore(last);
+    cur_ = clean_ = end_;
+    if (!readMore()) break;
+  }
+  std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
+  cur_ = clean_ = data_ + (std::clamp(offset, position(), last) - base_);
+  line_ = line;
+  endsDelivered_ = 0;
 }
 
 bool LineReader::onlyReturnsLeft() {

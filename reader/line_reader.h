@@ -54,8 +54,8 @@ class LineReader {
   LineReader(LineReader&&) = default;
   LineReader& operator=(LineReader&&) = default;
 
-  // Starts reading the source from its beginning, on line 1.
-  void open(std::unique_ptr<ByteSource> source);
+  // Starts reading the source, whose first byte stands at `offset` of the file, on line 1.
+  void open(std::unique_ptr<ByteSource> source, std::uint64_t offset = 0);
   // Reads bytes that the caller keeps in memory for as long as the reader is used.
   void openMemory(std::string_view bytes);
   void close();
@@ -90,6 +90,9 @@ class LineReader {
 
   std::int64_t line() const { return line_; }
   std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - data_); }
+  // Moves on to `offset` (not before the position), which stands on `line`, passing over the
+  // bytes between unread; the line that runs into `offset` stays held.
+  void skipTo(std::uint64_t offset, std::int64_t line);
   // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
   // something left: it is read as kEnd). Steps over those carriage returns.
   bool onlyReturnsLeft();

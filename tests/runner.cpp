@@ -1,6 +1,7 @@
 // The test runners.
 #include "tests/runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -104,9 +105,10 @@ RunResult captureRun(const std::function<void()>& body) {
 }
 
 static RunResult runWith(std::string_view contents, std::size_t piece, unsigned jobs,
-                         std::size_t statementsPerChunk) {
+                         std::size_t statementsPerChunk, std::size_t chunkBytes) {
   LoadOptions options;
   options.jobs = jobs;
+  options.chunkBytes = chunkBytes;
   RunResult result = captureRun([&] {
     checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
                     options, statementsPerChunk);
@@ -116,11 +118,12 @@ static RunResult runWith(std::string_view contents, std::size_t piece, unsigned 
   return result;
 }
 
-// Each run is made twice: on this thread alone, and on three threads that draw the pages a
-// few statements at a time, so that every test crosses the threads; the two must agree.
+// Each run is made twice: on this thread alone, and with three threads that check the file
+// in some 64 chunks (of 40 bytes at least) and draw the pages a few statements at a time, so
+// that every test crosses the threads; the two must agree.
 RunResult runInProcess(std::string_view contents, std::size_t piece) {
-  RunResult alone = runWith(contents, piece, 1, PageWork{}.statementsPerChunk);
-  RunResult threaded = runWith(contents, piece, 3, 2);
+  RunResult alone = runWith(contents, piece, 1, PageWork{}.statementsPerChunk, 1);
+  RunResult threaded = runWith(contents, piece, 3, 2, std::max<std::size_t>(40, contents.size() / 64));
   EXPECT_EQ(threaded.status, alone.status) << "with threads and without";
   EXPECT_TRUE(threaded.output == alone.output) << "with threads and without, the outputs differ";
   return alone;

@@ -1,0 +1,360 @@
+// The chunks of a large file and the workers that check them. Chunks are read by the loader's
+// thread alone, in file order, and kept while they lie in a window from the loader's chunk on;
+// a worker reads its own chunk and the next (for its last item), never further: an item that
+// runs on past them is left to the loader. Workers touch only their chunks, their own
+// definition and the state below under its lock.
+#include "loader/chunk_checks.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "reader/char_class.h"
+
+namespace tarnvell {
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 26;
+// Candidate lines a worker tries for its chunk's first item before it gives the chunk up.
+constexpr int kCandidates = 3;
+
+struct Chunk {
+  std::uint64_t offset = 0;
+  std::string bytes;
+  bool endsInput = false;   // holds a Ctrl-Z
+  bool afterLineEnd = true; // the byte before it is a line feed (or it starts the file)
+};
+
+// What a worker found in its chunk.
+struct Findings {
+  bool usable = false;
+  std::vector<ItemStart> leading;  // lines relative to the worker's first line, 1
+  std::size_t assumedVariables = 0;
+  std::unique_ptr<Definition> found;
+  ItemStart stop;
+};
+
+}  // namespace
+
+struct ChunkChecks::State {
+  std::unique_ptr<ByteSource> file;  // read by the loader's thread alone
+  std::size_t chunkBytes;
+  std::size_t window;
+  unsigned workerCount;
+
+  std::mutex mutex;
+  std::condition_variable chunkRead;    // workers wait for chunks
+  std::condition_variable checkReady;   // the loader waits for findings
+  std::map<std::size_t, std::shared_ptr<const Chunk>> kept;
+  std::size_t chunksRead = 0;
+  bool fileEnded = false;
+  std::size_t loaderChunk = 0;  // chunks before it are of no more use
+  std::size_t nextToCheck = 1;
+  std::map<std::size_t, Findings> findings;
+  std::vector<std::string> names;  // the variables the loader has declared, in order
+  bool stopping = false;
+  std::vector<std::thread> threads;
+  bool started = false;
+  unsigned char lastByte = '\n';
+
+  // Reads the next chunk of the file (on the loader's thread); null at the end.
+  std::shared_ptr<const Chunk> readChunk();
+  void work();
+  Findings check(std::size_t index, std::shared_ptr<const Chunk> chunk,
+                 const std::vector<std::string>& names);
+};
+
+std::shared_ptr<const Chunk> ChunkChecks::State::readChunk() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (fileEnded) return nullptr;
+  }
+  auto chunk = std::make_shared<Chunk>();
+  chunk->offset = static_cast<std::uint64_t>(chunksRead) * chunkBytes;
+  chunk->bytes.resize(chunkBytes);
+  std::size_t got = 0;
+  while (got < chunkBytes) {
+    std::size_t n = file->read(reinterpret_cast<unsigned char*>(&chunk->bytes[got]), chunkBytes - got);
+    if (n == 0) break;
+    got += n;
+  }
+  chunk->bytes.resize(got);
+  chunk->endsInput = std::memchr(chunk->bytes.data(), kCtrlZ, got) != nullptr;
+  chunk->afterLineEnd = lastByte == '\n';
+  if (got > 0) lastByte = static_cast<unsigned char>(chunk->bytes.back());
+  std::lock_guard<std::mutex> lock(mutex);
+  if (got < chunkBytes) {
+    fileEnded = true;
+    chunkRead.notify_all();
+  }
+  if (got == 0) return nullptr;
+  std::size_t index = chunksRead++;
+  if (index < loaderChunk + window) kept[index] = chunk;
+  chunkRead.notify_all();
+  return chunk;
+}
+
+namespace {
+
+// The loader's reading: the chunks in order, each read from the file when first needed.
+class StreamSource : public ByteSource {
+ public:
+  explicit StreamSource(ChunkChecks::State& state) : state_(state) {}
+  std::size_t read(unsigned char* into, std::size_t capacity) override {
+    while (chunk_ == nullptr || at_ == chunk_->bytes.size()) {
+      if (chunk_ != nullptr && chunk_->bytes.size() < state_.chunkBytes) return 0;
+      chunk_ = nextChunk();
+      at_ = 0;
+      if (chunk_ == nullptr) return 0;
+    }
+    std::size_t n = std::min(capacity, chunk_->bytes.size() - at_);
+    std::memcpy(into, chunk_->bytes.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::shared_ptr<const Chunk> nextChunk() {
+    std::size_t index = next_++;
+    {
+      std::lock_guard<std::mutex> lock(state_.mutex);
+      auto found = state_.kept.find(index);
+      if (found != state_.kept.end()) return found->second;
+      if (index < state_.chunksRead || state_.fileEnded) return nullptr;
+    }
+    return state_.readChunk();
+  }
+
+  ChunkChecks::State& state_;
+  std::shared_ptr<const Chunk> chunk_;
+  std::size_t at_ = 0;
+  std::size_t next_ = 0;
+};
+
+// A worker's reading: its chunk from a line start, then the next chunk; no further.
+class WorkerSource : public ByteSource {
+ public:
+  WorkerSource(ChunkChecks::State& state, std::size_t index, std::shared_ptr<const Chunk> chunk,
+               std::size_t from)
+      : state_(state), index_(index), chunk_(std::move(chunk)), at_(from) {}
+  std::size_t read(unsigned char* into, std::size_t capacity) override {
+    if (at_ == chunk_->bytes.size()) {
+      if (chunk_->bytes.size() < state_.chunkBytes) return 0;  // the end of the file
+      if (tookNext_) {
+        overran_ = true;
+        return 0;
+      }
+      tookNext_ = true;
+      std::unique_lock<std::mutex> lock(state_.mutex);
+      state_.chunkRead.wait(lock, [&] {
+        return state_.stopping || state_.kept.count(index_ + 1) != 0 ||
+               state_.chunksRead > index_ + 1 || state_.fileEnded;
+      });
+      auto found = state_.kept.find(index_ + 1);
+      if (found == state_.kept.end()) {
+        overran_ = state_.stopping || state_.chunksRead > index_ + 1;
+        return 0;
+      }
+      chunk_ = found->second;
+      at_ = 0;
+      if (chunk_->endsInput) {
+        overran_ = true;
+        return 0;
+      }
+    }
+    std::size_t n = std::min(capacity, chunk_->bytes.size() - at_);
+    std::memcpy(into, chunk_->bytes.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  // Whether the reading had to stop short of what the parser asked for.
+  bool overran() const { return overran_; }
+
+ private:
+  ChunkChecks::State& state_;
+  std::size_t index_;
+  std::shared_ptr<const Chunk> chunk_;
+  std::size_t at_;
+  bool tookNext_ = false;
+  bool overran_ = false;
+};
+
+// Where a line can begin an item: a comment, a '.', a word or an empty line.
+bool mayBeginItem(unsigned char c) {
+  return c == '\'' || c == '.' || c == '\n' || c == '\r' || classify(c) == CharClass::Word;
+}
+
+// The next line start at or after `from` in the chunk that may begin an item, or npos.
+std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
+  const std::string& bytes = chunk.bytes;
+  for (std::size_t at = from; at < bytes.size();) {
+    bool lineStart = at == 0 ? chunk.afterLineEnd : bytes[at - 1] == '\n';
+    if (lineStart && mayBeginItem(static_cast<unsigned char>(bytes[at]))) return at;
+    std::size_t newline = bytes.find('\n', at);
+    if (newline == std::string::npos) return std::string::npos;
+    at = newline + 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chunk> chunk,
+                                   const std::vector<std::string>& known) {
+  Findings findings;
+  if (chunk->endsInput) return findings;
+  std::size_t from = 0;
+  for (int tries = 0; tries < kCandidates; ++tries) {
+    std::size_t candidate = nextCandidate(*chunk, from);
+    if (candidate == std::string::npos) return findings;
+    from = candidate + 1;
+    auto found = std::make_unique<Definition>();
+    found->statements = KeptStatements(chunkBytes);
+    for (std::size_t i = static_cast<std::size_t>(found->variables.count()); i < known.size(); ++i) {
+      found->variables.declare(known[i]);
+    }
+    auto source = std::make_unique<WorkerSource>(*this, index, chunk, candidate);
+    WorkerSource& watched = *source;
+    LineReader reader;
+    reader.open(std::move(source), chunk->offset + candidate);
+    ParseContext context(reader, found->variables, nullptr);
+    std::vector<ItemStart> leading;
+    Walk walk(*found, context);
+    walk.stopAt(chunk->offset + chunk->bytes.size());
+    walk.noteLeadingItems(&leading);
+    bool sound = walk.items();
+    if (watched.overran()) return findings;
+    if (!sound) continue;
+    findings.usable = true;
+    findings.leading = std::move(leading);
+    findings.assumedVariables = known.size();
+    findings.found = std::move(found);
+    findings.stop = walk.stoppedAt();
+    return findings;
+  }
+  return findings;
+}
+
+void ChunkChecks::State::work() {
+  for (;;) {
+    std::size_t index;
+    std::shared_ptr<const Chunk> chunk;
+    std::vector<std::string> known;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      chunkRead.wait(lock, [&] {
+        if (nextToCheck < loaderChunk) nextToCheck = loaderChunk;
+        return stopping || nextToCheck < chunksRead;
+      });
+      if (stopping) return;
+      index = nextToCheck++;
+      auto found = kept.find(index);
+      if (found == kept.end()) continue;
+      chunk = found->second;
+      known = names;
+    }
+    Findings checked = check(index, std::move(chunk), known);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (index >= loaderChunk) findings[index] = std::move(checked);
+    checkReady.notify_all();
+  }
+}
+
+ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes)
+    : state_(std::make_unique<State>()) {
+  state_->file = std::move(file);
+  state_->chunkBytes = chunkBytes > 0 ? chunkBytes : 1;
+  state_->workerCount = workers;
+  state_->window = workers + 2;
+}
+
+ChunkChecks::~ChunkChecks() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->chunkRead.notify_all();
+  for (std::thread& thread : state_->threads) thread.join();
+}
+
+std::unique_ptr<ByteSource> ChunkChecks::stream() { return std::make_unique<StreamSource>(*state_); }
+
+std::size_t ChunkChecks::chunkBytes() const { return state_->chunkBytes; }
+
+bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart& resume) {
+  State& state = *state_;
+  std::size_t index = static_cast<std::size_t>(first.offset / state.chunkBytes);
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.loaderChunk = index;
+    state.kept.erase(state.kept.begin(), state.kept.lower_bound(index));
+    state.findings.erase(state.findings.begin(), state.findings.lower_bound(index));
+    for (auto i = static_cast<int>(state.names.size()); i < definition.variables.count(); ++i) {
+      state.names.push_back(definition.variables.name(i));
+    }
+  }
+  if (!state.started) {
+    // Workers start at the second chunk, once the first has declared what it declares.
+    state.started = true;
+    for (unsigned i = 0; i < state.workerCount; ++i) {
+      try {
+        state.threads.emplace_back(&State::work, &state);
+      } catch (const std::system_error&) {
+        break;  // the loader checks alone whatever no worker checks
+      }
+    }
+  }
+  if (state.threads.empty()) return false;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      if (state.fileEnded || state.chunksRead >= index + state.window) break;
+    }
+    if (state.readChunk() == nullptr) break;
+  }
+  Findings findings;
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (state.kept.count(index) == 0 && state.findings.count(index) == 0) return false;
+    state.checkReady.wait(lock, [&] { return state.findings.count(index) != 0; });
+    findings = std::move(state.findings[index]);
+    state.findings.erase(index);
+  }
+  if (!findings.usable) return false;
+  if (findings.assumedVariables != static_cast<std::size_t>(definition.variables.count())) return false;
+  const ItemStart* same = nullptr;
+  for (const ItemStart& start : findings.leading) {
+    if (start.offset == first.offset) same = &start;
+  }
+  if (same == nullptr) return false;
+
+  std::int64_t lines = first.line - same->line;
+  Definition& found = *findings.found;
+  for (int slot = 0; slot < kSettingCount; ++slot) {
+    if (found.settings[slot]) definition.settings[slot] = std::move(found.settings[slot]);
+  }
+  for (int i = definition.variables.count(); i < found.variables.count(); ++i) {
+    definition.variables.declare(found.variables.name(i));
+  }
+  for (int i = 0; i < found.variables.count(); ++i) {
+    if (found.variables.valueSet(i)) definition.variables.setValue(i, found.variables.value(i));
+  }
+  std::string scratch;
+  for (std::size_t i = 0; i < found.statements.count(); ++i) {
+    definition.statements.add(found.statements.bytes(i, scratch), found.statements.fileOffset(i),
+                              found.statements.line(i) + lines, found.statements.variablesBefore(i));
+  }
+  definition.eventCount += found.eventCount;
+  resume = {findings.stop.offset, findings.stop.line + lines};
+  return true;
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,42 @@
+// The reading of a large file on several threads. The loader reads the file in chunks, and
+// workers check the chunks ahead of it, each from the first line of its chunk that can begin
+// an item, with the variables declared so far. When the loader comes to the first item of a
+// chunk and a worker has checked that chunk from that very item, with those very variables,
+// and found no fault, the worker's findings are the loader's and it takes up where the worker
+// stopped; otherwise the loader checks the chunk itself. Every item is so checked by its one
+// parser from its true start, and nothing that is written depends on the threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "loader/definition.h"
+#include "loader/walk.h"
+#include "reader/byte_source.h"
+
+namespace tarnvell {
+
+class ChunkChecks {
+ public:
+  ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes);
+  ~ChunkChecks();
+  ChunkChecks(const ChunkChecks&) = delete;
+  ChunkChecks& operator=(const ChunkChecks&) = delete;
+
+  // The loader's own reading of the file, front to back, once (it must not outlive this).
+  std::unique_ptr<ByteSource> stream();
+  std::size_t chunkBytes() const;
+
+  // At `first`, the first item that begins in its chunk: when that chunk was checked from this
+  // item on with the definition's variables, puts its findings into the definition, gives
+  // where the loader takes up, and returns true.
+  bool takeChecked(ItemStart first, Definition& definition, ItemStart& resume);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tarnvell

@@ -1,0 +1,174 @@
+// The walk over items: each is checked by its one parser and none is built; the first fault
+// ends the walk. What the output needs goes into the definition as the walk passes.
+#include "loader/walk.h"
+
+#include <vector>
+
+#include "action/action_compiler.h"
+#include "loader/chunk_checks.h"
+#include "loader/setting_line.h"
+#include "pattern/pattern_parser.h"
+#include "reader/char_class.h"
+
+namespace tarnvell {
+
+namespace {
+
+// Takes a comment line: up to its newline, or to where the input ends.
+void skipCommentLine(LineReader& reader) {
+  static constexpr StopSet kLineEnd{'\n'};
+  reader.skipUntil(kLineEnd);
+  reader.get();
+}
+
+// A statement's first text as an editor lists it: wildcards as they are written.
+std::string statementName(const PatternNode& root) {
+  std::string name;
+  for (char c : root.textView()) {
+    switch (static_cast<unsigned char>(c)) {
+      case kWildDollar: name += "?$"; break;
+      case kWildDots: name += "..."; break;
+      case kWildStar: name += "?*"; break;
+      default: name.push_back(c);
+    }
+  }
+  return name;
+}
+
+std::string shownKey(int key) {
+  if (key == ' ') return "the blank";
+  if (key == '\t') return "the tab";
+  if (key == '\n') return "the line end";
+  return std::string("'") + static_cast<char>(key) + "'";
+}
+
+}  // namespace
+
+void Walk::takeChecksFrom(ChunkChecks* checks) {
+  checks_ = checks;
+  chunkBytes_ = checks->chunkBytes();
+  nextChunkAt_ = chunkBytes_;  // the first chunk is the loader's own
+}
+
+bool Walk::tookCheckedChunk() {
+  std::uint64_t at = reader_.position();
+  ItemStart resume;
+  if (!checks_->takeChecked({at, reader_.line()}, definition_, resume)) {
+    nextChunkAt_ = (at / chunkBytes_ + 1) * chunkBytes_;
+    return false;
+  }
+  reader_.skipTo(resume.offset, resume.line);
+  nextChunkAt_ = resume.offset / chunkBytes_ * chunkBytes_;
+  return true;
+}
+
+bool Walk::items() {
+  while (!reader_.onlyReturnsLeft()) {
+    std::uint64_t at = reader_.position();
+    if (at >= stopAt_) {
+      stoppedAt_ = {at, reader_.line()};
+      return true;
+    }
+    if (checks_ != nullptr && at >= nextChunkAt_ && tookCheckedChunk()) continue;
+    if (leading_ != nullptr && !changed_) leading_->push_back({at, reader_.line()});
+    // The line before the item stays held too: a Ctrl-Z at the start of a line is reported
+    // from the line end before it.
+    reader_.holdFrom(reader_.lineStartBefore(at > 0 ? at - 1 : 0));
+    std::int64_t line = reader_.line();
+    int c = reader_.get();
+    std::uint64_t begin = reader_.position() - 1;
+    if (c == '\'') {
+      skipCommentLine(reader_);
+      record(ItemKind::Comment, begin, line);
+    } else if (c == '.') {
+      int next = reader_.get();
+      if (next == '\'') {
+        changed_ = true;
+        if (!eventDefinition(line, begin)) return false;
+      } else {
+        changed_ = true;
+        reader_.putBack(static_cast<unsigned char>(next));
+        if (!statement(line, begin)) return false;
+      }
+    } else if (c != LineReader::kEnd && classify(static_cast<unsigned char>(c)) == CharClass::Word) {
+      reader_.putBack(static_cast<unsigned char>(c));
+      changed_ = true;
+      std::string name;
+      if (!readSettingLine(definition_, context_, line,
+                           context_.outline != nullptr ? &name : nullptr,
+                           context_.warnings != nullptr ? &declaredAt_ : nullptr)) {
+        return false;
+      }
+      record(ItemKind::Setting, begin, line, std::move(name));
+    } else if (c != '\n') {
+      return context_.failBack(err::IllegalCharacter, 1);
+    }
+  }
+  stoppedAt_ = {reader_.position(), reader_.line()};
+  return true;
+}
+
+// The key, two characters not looked at, then the action text.
+bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
+  int key = reader_.get();
+  std::uint64_t keyOffset = reader_.position() - 1;
+  reader_.get();
+  reader_.get();
+  if (context_.warnings != nullptr && key != LineReader::kEnd) {
+    std::int64_t& first = firstEventLine_[static_cast<unsigned char>(key)];
+    if (first != 0) {
+      context_.warnAt("duplicate-event",
+                      "a second event definition for the key " + shownKey(key) +
+                          " (the first is on line " + std::to_string(first) +
+                          "); both are kept, and the second was probably meant for another key",
+                      keyOffset, keyOffset, line);
+    } else {
+      first = line;
+    }
+  }
+  if (!readActions(context_, nullptr, {false, line})) return false;
+  ++definition_.eventCount;
+  record(ItemKind::EventDefinition, begin, line, {}, static_cast<unsigned char>(key));
+  return true;
+}
+
+// The statement up to its top-level "?.", then those two characters and one more, which is
+// passed over unseen. Its bytes are kept; its tree is not built here.
+bool Walk::statement(std::int64_t line, std::uint64_t begin) {
+  int variablesBefore = definition_.variables.count();
+  if (!parsePatternPart(context_, nullptr, line)) return false;
+  reader_.get();
+  reader_.get();
+  std::uint64_t end = reader_.position();
+  int passedOver = reader_.get();
+  if (context_.warnings != nullptr && passedOver != LineReader::kEnd && passedOver != ' ' &&
+      passedOver != '\t' && passedOver != '\n') {
+    context_.warn("ignored-character",
+                  shownKey(passedOver) + " right after the statement's \"?.\" is passed over "
+                  "unread; it probably belongs on a line of its own or inside the statement",
+                  reader_.position() - 1);
+  }
+  definition_.statements.add(reader_.held(begin + 1, end), begin, line, variablesBefore);
+  if (context_.outline != nullptr) {
+    Arena arena;
+    record(ItemKind::Statement, begin, line,
+           statementName(*definition_.statementTree(definition_.statementCount() - 1, arena)));
+  }
+  return true;
+}
+
+void Walk::warnUnusedVariables(const Outline& outline) {
+  std::vector<bool> used(VariableTable::kMaxVariables, false);
+  for (const VariableUse& use : outline.uses) used[static_cast<std::size_t>(use.index)] = true;
+  for (const VariableSpan& variable : outline.variables) {
+    if (variable.line == 0 || used[static_cast<std::size_t>(variable.index)]) continue;
+    Warning warning;
+    warning.name = "unused-variable";
+    warning.message = "the variable '" + variable.name +
+                      "' is declared, but no action, condition or event uses it";
+    warning.place = declaredAt_[static_cast<std::size_t>(variable.index - 2)];
+    context_.warnings->push_back(std::move(warning));
+  }
+}
+
+}  // namespace tarnvell
