@@ -67,6 +67,7 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   if (context.building()) {
     event = context.arena->make<EventNode>();
     *link = event;
+    if (!context.buildActions) return true;
   }
   const bool noting = context.warnings != nullptr || context.outline != nullptr;
   ActionNotes notes;

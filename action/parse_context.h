@@ -35,6 +35,9 @@ struct ParseContext {
   LineReader& reader;
   const VariableLookup& variables;
   Arena* arena;  // where trees and records are built; null: nothing is built
+  // When building: whether action texts are compiled into records, or only their events made
+  // (for a drawing, of a statement checked before).
+  bool buildActions = true;
   std::optional<Fault> fault;  // the first fault; once set, every parser returns false
   std::vector<Warning>* warnings = nullptr;  // null: warnings are not looked for
   Outline* outline = nullptr;  // null: uses of variables and action texts are not recorded

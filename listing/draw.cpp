@@ -104,7 +104,7 @@ void appendStatementPage(Screen& screen, const PatternNode* root, std::string& p
 void appendStatementPage(const Definition& definition, std::size_t i, Screen& screen,
                          Arena& arena, std::string& page) {
   arena.reset();
-  appendStatementPage(screen, definition.statementTree(i, arena), page);
+  appendStatementPage(screen, definition.statementTree(i, arena, false), page);
 }
 
 void DefinitionView::drawNode(Console& console, const PatternNode* node, long long column,

@@ -67,7 +67,7 @@ void DefinitionView::show(Console* terminal, const PageWork& pages) {
     if (i == statementCount()) return;
     arena.reset();
     eventCounter = 1;
-    drawNode(*terminal, statementTree(i, arena), 1, 1, 1);
+    drawNode(*terminal, statementTree(i, arena, false), 1, 1, 1);
     terminal->place(3, 16);
     terminal->write(kPrompt);
   }

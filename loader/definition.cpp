@@ -75,13 +75,14 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   return diagnostics;
 }
 
-const PatternNode* Definition::statementTree(std::size_t i, Arena& arena) const {
+const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
   ScratchString scratch(ScratchUse::KeptStatement);
   std::string_view bytes = statements.bytes(i, scratch.text);
   LineReader reader;
   reader.openMemory(bytes);
   VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
   ParseContext context(reader, variablesBefore, &arena);
+  context.buildActions = withActions;
   PatternNode* root = arena.make<PatternNode>();
   parsePatternPart(context, root, statements.line(i));
   return root;

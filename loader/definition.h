@@ -43,7 +43,7 @@ struct LoadOptions {
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   // How much of a large file one thread checks at a time.
-  std::size_t chunkBytes = std::size_t{1} << 19;
+  std::size_t chunkBytes = std::size_t{1} << 18;
 };
 
 struct Definition {
@@ -56,8 +56,9 @@ struct Definition {
   Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
 
   std::size_t statementCount() const { return statements.count(); }
-  // Statement i's tree (its root), built in `arena`. Safe on any number of threads at once.
-  const PatternNode* statementTree(std::size_t i, Arena& arena) const;
+  // Statement i's tree (its root), built in `arena`; its events hold their compiled actions
+  // when `withActions` (a drawing needs none). Safe on any number of threads at once.
+  const PatternNode* statementTree(std::size_t i, Arena& arena, bool withActions = true) const;
 
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;
