@@ -1,7 +1,7 @@
 // The nodes of keyword statement trees. A node holds a run of literal text (with the wildcard
 // codes 1, 2, 3) and up to five links; linkOrder records the kinds of its links in the order
-// the parser made them. The first node of each statement is its root; roots are chained
-// through `alternative`, which is never entered in their linkOrder.
+// the parser made them. The first node of each statement is its root, which has no parent and
+// no alternative; each statement's tree is built on its own.
 #pragma once
 
 #include <cstddef>
@@ -63,9 +63,6 @@ struct PatternNode {
 
   PatternNode* ensureContinuation(Arena& arena) { return ensure(arena, continuation, this); }
   PatternNode* ensureAlternative(Arena& arena) { return ensure(arena, alternative, this); }
-  PatternNode* ensureAlternative(Arena& arena, PatternNode* parentOfNew) {
-    return ensure(arena, alternative, parentOfNew);
-  }
   PatternNode* ensureChoice(Arena& arena) { return ensure(arena, choice, this); }
   PatternNode* ensureOptional(Arena& arena) { return ensure(arena, optional, this); }
 

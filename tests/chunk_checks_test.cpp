@@ -1,0 +1,83 @@
+// A file checked in chunks on several threads gives exactly what one thread gives, wherever
+// the chunk edges fall: inside statements and action texts that run over several lines,
+// before and after a vars line far down the file, at a fault (a variable declared twice among
+// them), at a Ctrl-Z, in CR LF files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "console/end_run.h"
+#include "driver/run.h"
+#include "reader/byte_source.h"
+#include "tests/runner.h"
+
+namespace tarnvell {
+namespace {
+
+test::RunResult runWith(const std::string& file, unsigned jobs, std::size_t chunkBytes) {
+  LoadOptions options;
+  options.jobs = jobs;
+  options.chunkBytes = chunkBytes;
+  return test::captureRun([&] {
+    checkDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
+    endRun(0);
+  });
+}
+
+// Items of every kind, some over several lines, with a second vars line in the middle whose
+// variable later items use, and values and settings given again and again.
+std::string manyItems() {
+  std::string file = "vars = depth\nstringchar =\"'\",\"x\"\n";
+  for (int i = 0; i < 400; ++i) {
+    std::string n = std::to_string(i);
+    file += ".s" + n + "?(a?/b\nc?tabs+1,\n  depth-1.?)?.\n";
+    file += "' comment " + n + "\n";
+    file += ".'k' if(depth>" + n + ")< put(\"x. y\")\n>.\n";
+    file += "depth = " + n + "\n";
+    if (i == 200) file += "vars = late\n";
+    if (i > 200) file += ".l" + n + "?late+1.?.\nlate = " + n + "\n";
+    if (i % 50 == 0) file += "onelinecomm =\"" + n + "\"\n\n";
+  }
+  return file;
+}
+
+// The file with "vars = twice" at the first line end after a quarter of it, and again at the
+// first line end `apart` bytes further on.
+std::string twice(const std::string& file, std::size_t apart) {
+  std::size_t first = file.find('\n', file.size() / 4) + 1;
+  std::size_t second = file.find('\n', first + apart) + 1;
+  return file.substr(0, first) + "vars = twice\n" + file.substr(first, second - first) +
+         "vars = twice\n" + file.substr(second);
+}
+
+TEST(ChunkChecks, GiveWhatOneThreadGivesWhereverTheChunksEnd) {
+  const std::string sound = manyItems();
+  std::string crlf;
+  for (char c : sound) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string files[] = {
+      sound,
+      crlf,
+      sound.substr(0, sound.size() / 2) + ".bad?/x?.\n" + sound.substr(sound.size() / 2),
+      sound.substr(0, sound.size() * 3 / 4) + "\x1a" + sound.substr(sound.size() * 3 / 4),
+      sound.substr(0, sound.size() - 7),
+      "vars = early\n" + sound + "early = 4\n",
+      // declared twice, a few chunks apart: a chunk checked before the loader saw the first
+      // must not pass
+      twice(sound, 300),
+      twice(sound, 3000),
+  };
+  for (const std::string& file : files) {
+    test::RunResult alone = runWith(file, 1, 1 << 18);
+    for (std::size_t chunk : {1, 17, 256, 4096, 65536}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes, a file of " +
+                   std::to_string(file.size()));
+      test::RunResult threaded = runWith(file, 4, chunk);
+      EXPECT_EQ(threaded.status, alone.status);
+      EXPECT_TRUE(threaded.output == alone.output);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnvell
