@@ -5,6 +5,7 @@
 // definition and the state below under its lock.
 #include "loader/chunk_checks.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@ struct Chunk {
 // What a worker found in its chunk.
 struct Findings {
   bool usable = false;
-  std::vector<ItemStart> leading;  // lines relative to the worker's first line, 1
+  std::vector<LeadingItem> leading;  // lines relative to the worker's first line, 1
   std::size_t assumedVariables = 0;
   std::unique_ptr<Definition> found;
   ItemStart stop;
@@ -60,6 +61,9 @@ struct ChunkChecks::State {
   std::size_t nextToCheck = 1;
   std::map<std::size_t, Findings> findings;
   std::vector<std::string> names;  // the variables the loader has declared, in order
+  // The findings of the loader's chunk while the loader may still meet one of their items.
+  std::size_t pendingIndex = ~std::size_t{0};
+  Findings pending;
   bool stopping = false;
   std::vector<std::thread> threads;
   bool started = false;
@@ -217,7 +221,7 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     if (candidate == std::string::npos) return findings;
     from = candidate + 1;
     auto found = std::make_unique<Definition>();
-    found->statements = KeptStatements(chunkBytes);
+    found->statements = KeptStatements(std::max<std::size_t>(chunkBytes, 1 << 12));
     for (std::size_t i = static_cast<std::size_t>(found->variables.count()); i < known.size(); ++i) {
       found->variables.declare(known[i]);
     }
@@ -226,7 +230,7 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     LineReader reader;
     reader.open(std::move(source), chunk->offset + candidate);
     ParseContext context(reader, found->variables, nullptr);
-    std::vector<ItemStart> leading;
+    std::vector<LeadingItem> leading;
     Walk walk(*found, context);
     walk.stopAt(chunk->offset + chunk->bytes.size());
     walk.noteLeadingItems(&leading);
@@ -320,23 +324,34 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
     }
     if (state.readChunk() == nullptr) break;
   }
-  Findings findings;
-  {
+  if (state.pendingIndex != index) {
+    state.pendingIndex = ~std::size_t{0};
     std::unique_lock<std::mutex> lock(state.mutex);
     if (state.kept.count(index) == 0 && state.findings.count(index) == 0) return false;
     state.checkReady.wait(lock, [&] { return state.findings.count(index) != 0; });
-    findings = std::move(state.findings[index]);
+    state.pending = std::move(state.findings[index]);
     state.findings.erase(index);
+    state.pendingIndex = index;
   }
+  Findings& findings = state.pending;
   if (!findings.usable) return false;
   if (findings.assumedVariables != static_cast<std::size_t>(definition.variables.count())) return false;
-  const ItemStart* same = nullptr;
-  for (const ItemStart& start : findings.leading) {
-    if (start.offset == first.offset) same = &start;
+  const LeadingItem* same = nullptr;
+  const LeadingItem* later = nullptr;
+  for (const LeadingItem& item : findings.leading) {
+    if (item.start.offset == first.offset) same = &item;
+    if (item.start.offset > first.offset && later == nullptr) later = &item;
   }
-  if (same == nullptr) return false;
+  if (same == nullptr) {
+    // The worker began after this item (a line end after an event's '.', say), or inside
+    // one: the loader reads on, and tries again where the worker's items begin.
+    if (later != nullptr) resume = later->start;
+    return false;
+  }
+  state.pendingIndex = ~std::size_t{0};
 
-  std::int64_t lines = first.line - same->line;
+  // What the worker read before this item was not the file's: it began inside an item.
+  std::int64_t lines = first.line - same->start.line;
   Definition& found = *findings.found;
   for (int slot = 0; slot < kSettingCount; ++slot) {
     if (found.settings[slot]) definition.settings[slot] = std::move(found.settings[slot]);
@@ -348,11 +363,11 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
     if (found.variables.valueSet(i)) definition.variables.setValue(i, found.variables.value(i));
   }
   std::string scratch;
-  for (std::size_t i = 0; i < found.statements.count(); ++i) {
+  for (std::size_t i = same->statementsBefore; i < found.statements.count(); ++i) {
     definition.statements.add(found.statements.bytes(i, scratch), found.statements.fileOffset(i),
                               found.statements.line(i) + lines, found.statements.variablesBefore(i));
   }
-  definition.eventCount += found.eventCount;
+  definition.eventCount += found.eventCount - same->eventsBefore;
   resume = {findings.stop.offset, findings.stop.line + lines};
   return true;
 }

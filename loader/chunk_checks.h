@@ -28,9 +28,10 @@ class ChunkChecks {
   std::unique_ptr<ByteSource> stream();
   std::size_t chunkBytes() const;
 
-  // At `first`, the first item that begins in its chunk: when that chunk was checked from this
-  // item on with the definition's variables, puts its findings into the definition, gives
-  // where the loader takes up, and returns true.
+  // At `first`, an item of a chunk that the loader has not taken from a worker: when that chunk
+  // was checked from this item on with the definition's variables, puts the findings into the
+  // definition, gives in `resume` where the loader takes up, and returns true. Otherwise, when
+  // the chunk's check began at a later item, `resume` gives that item (where to ask again).
   bool takeChecked(ItemStart first, Definition& definition, ItemStart& resume);
 
   struct State;

@@ -2,6 +2,7 @@
 // ends the walk. What the output needs goes into the definition as the walk passes.
 #include "loader/walk.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "action/action_compiler.h"
@@ -52,9 +53,10 @@ void Walk::takeChecksFrom(ChunkChecks* checks) {
 
 bool Walk::tookCheckedChunk() {
   std::uint64_t at = reader_.position();
-  ItemStart resume;
+  ItemStart resume{~std::uint64_t{0}, 0};
   if (!checks_->takeChecked({at, reader_.line()}, definition_, resume)) {
-    nextChunkAt_ = (at / chunkBytes_ + 1) * chunkBytes_;
+    std::uint64_t nextChunk = (at / chunkBytes_ + 1) * chunkBytes_;
+    nextChunkAt_ = std::min(resume.offset, nextChunk);
     return false;
   }
   reader_.skipTo(resume.offset, resume.line);
@@ -70,7 +72,9 @@ bool Walk::items() {
       return true;
     }
     if (checks_ != nullptr && at >= nextChunkAt_ && tookCheckedChunk()) continue;
-    if (leading_ != nullptr && !changed_) leading_->push_back({at, reader_.line()});
+    if (leading_ != nullptr && !settingRead_) {
+      leading_->push_back({{at, reader_.line()}, definition_.statementCount(), definition_.eventCount});
+    }
     // The line before the item stays held too: a Ctrl-Z at the start of a line is reported
     // from the line end before it.
     reader_.holdFrom(reader_.lineStartBefore(at > 0 ? at - 1 : 0));
@@ -83,16 +87,14 @@ bool Walk::items() {
     } else if (c == '.') {
       int next = reader_.get();
       if (next == '\'') {
-        changed_ = true;
         if (!eventDefinition(line, begin)) return false;
       } else {
-        changed_ = true;
         reader_.putBack(static_cast<unsigned char>(next));
         if (!statement(line, begin)) return false;
       }
     } else if (c != LineReader::kEnd && classify(static_cast<unsigned char>(c)) == CharClass::Word) {
       reader_.putBack(static_cast<unsigned char>(c));
-      changed_ = true;
+      settingRead_ = true;
       std::string name;
       if (!readSettingLine(definition_, context_, line,
                            context_.outline != nullptr ? &name : nullptr,

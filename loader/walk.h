@@ -23,6 +23,13 @@ struct ItemStart {
   std::int64_t line = 1;
 };
 
+// An item that a walk began with, and what the walk had kept before it.
+struct LeadingItem {
+  ItemStart start;
+  std::size_t statementsBefore = 0;
+  std::uint64_t eventsBefore = 0;
+};
+
 class Walk {
  public:
   Walk(Definition& definition, ParseContext& context)
@@ -30,8 +37,10 @@ class Walk {
 
   // Leaves the items that begin at or after `offset` unread.
   void stopAt(std::uint64_t offset) { stopAt_ = offset; }
-  // Notes where the items begin, up to the first that is more than a comment or an empty line.
-  void noteLeadingItems(std::vector<ItemStart>* leading) { leading_ = leading; }
+  // Notes where the items begin, up to the first setting line: before it, the walk has changed
+  // nothing but the statements and events it counts, which a reading from a later item can
+  // leave out.
+  void noteLeadingItems(std::vector<LeadingItem>* leading) { leading_ = leading; }
   // Takes the items of whole chunks from the checks made on other threads wherever they stand.
   void takeChecksFrom(ChunkChecks* checks);
 
@@ -61,8 +70,8 @@ class Walk {
   std::int64_t firstEventLine_[256] = {};  // by key: the line of its first event definition
   std::vector<Place> declaredAt_;  // by variable index from 2, when warnings are looked for
   std::uint64_t stopAt_ = ~std::uint64_t{0};
-  std::vector<ItemStart>* leading_ = nullptr;
-  bool changed_ = false;  // whether an item has been more than a comment or an empty line
+  std::vector<LeadingItem>* leading_ = nullptr;
+  bool settingRead_ = false;
   ChunkChecks* checks_ = nullptr;
   std::uint64_t chunkBytes_ = 0;
   std::uint64_t nextChunkAt_ = 0;
