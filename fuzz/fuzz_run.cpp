@@ -36,6 +36,7 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     LoadOptions options;
     options.jobs = jobs;
+    if (jobs > 1) options.chunkBytes = 16 + size / 16;  // some 16 chunks, so that threads check
     checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
                     options, jobs == 1 ? 256 : 1);
     endRun(0);
@@ -48,8 +49,8 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
 
 }  // namespace
 
-// Once on one thread and once with the pages drawn on real threads, a statement at a time:
-// any difference between the two aborts.
+// Once on one thread and once checked in chunks and drawn a statement at a time on real
+// threads: any difference between the two aborts.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Run alone = runOnce(data, size, 1);
   Run threaded = runOnce(data, size, 4);
