@@ -45,8 +45,14 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   const std::uint64_t start = reader.position();
   bool inQuotes = false;
   bool closedByDot = false;
+  // A drawing needs only where the text ends.
+  const bool keepText = !context.building() || context.buildActions;
   for (;;) {
-    reader.appendUntil(text, kSpecial);
+    if (keepText) {
+      reader.appendUntil(text, kSpecial);
+    } else {
+      reader.skipUntil(kSpecial);
+    }
     int c = reader.get();
     if (endsInput(c)) break;
     if (c == '.' && !inQuotes) {

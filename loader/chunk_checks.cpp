@@ -83,14 +83,15 @@ std::shared_ptr<const Chunk> ChunkChecks::State::readChunk() {
   }
   auto chunk = std::make_shared<Chunk>();
   chunk->offset = static_cast<std::uint64_t>(chunksRead) * chunkBytes;
-  chunk->bytes.resize(chunkBytes);
+  chunk->bytes.reserve(chunkBytes);
+  unsigned char block[1 << 16];
   std::size_t got = 0;
   while (got < chunkBytes) {
-    std::size_t n = file->read(reinterpret_cast<unsigned char*>(&chunk->bytes[got]), chunkBytes - got);
+    std::size_t n = file->read(block, std::min(sizeof block, chunkBytes - got));
     if (n == 0) break;
+    chunk->bytes.append(reinterpret_cast<const char*>(block), n);
     got += n;
   }
-  chunk->bytes.resize(got);
   chunk->endsInput = std::memchr(chunk->bytes.data(), kCtrlZ, got) != nullptr;
   chunk->afterLineEnd = lastByte == '\n';
   if (got > 0) lastByte = static_cast<unsigned char>(chunk->bytes.back());
