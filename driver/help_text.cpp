@@ -10,9 +10,10 @@ const char kVersionLine[] = "tarnvell 1.00\n";
 static const char kHelpHead[] =
     "Usage: tarnvell [OPTION]... FILE\n"
     "  or:  tarnvell --check [OPTION]... FILE...\n"
-    "Check a definition file and show what it holds: its string settings and variables,\n"
-    "then each keyword statement drawn as a small tree, one page per key press. With\n"
-    "--check, check every FILE in turn and show nothing but what is wrong.\n"
+    "Check a definition file and show what it holds: its string settings and\n"
+    "variables, then each keyword statement drawn as a small tree, one page per key\n"
+    "press. With --check, check every FILE in turn and show nothing but what is\n"
+    "wrong.\n"
     "\n"
     "Options:\n"
     "  -c, --check          check only: no banner, listing or pages; a sound file\n"
