@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/output_sink.h"
+#include "diag/classic_report.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
 #include "diag/plain_message.h"
@@ -73,6 +74,29 @@ TEST(CaretPadding, TabsStayAndEachCharacterIsOneBlank) {
   EXPECT_EQ(caretPadding("\xff\xfe!", 2), "  ");               // stray bytes count one each
   EXPECT_EQ(caretPadding("ab", 2), "  ");                      // just after the line's end
   EXPECT_EQ(caretPadding("ab", 9), "  ");
+}
+
+TEST(ClassicReport, BothFormsLineZeroAndNoQuote) {
+  struct Case {
+    bool textForm;
+    std::int64_t line;
+    bool quoted;
+    std::string quote;
+    std::string written;
+  } cases[] = {
+      {false, 12, true, " x = 1", "Error in Line 12:Illegal character found.\n\" x = 1\"\n"},
+      {true, 40, true, "", "Error in Line 40: Illegal character found.\n\"\"\n"},
+      {true, 0, false, "", "Illegal character found.\n"},
+      {false, 0, true, "q", "Illegal character found.\n\"q\"\n"},
+  };
+  for (const Case& c : cases) {
+    Fault fault = faultAt(err::IllegalCharacter, placeAt("", 0, 5, 1, 0));
+    fault.textForm = c.textForm;
+    fault.classicLine = c.line;
+    fault.quoted = c.quoted;
+    fault.quote = c.quote;
+    EXPECT_EQ(written([&](OutputSink& s) { writeClassicReport(s, fault); }), c.written);
+  }
 }
 
 TEST(GnuReport, FaultWarningAndOpenError) {
