@@ -147,6 +147,39 @@ TEST(CommandLineRun, NameThatIsNoUtf8InJson) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Each warning named by the options is the one the loader gives under that name: -Wno-NAME
+// hides exactly it, and -w -WNAME shows it alone.
+TEST(CommandLineRun, EachWarningIsSeenByItsName) {
+  const std::string everyMistake =
+      "tabs = four\nendstatement = \";\"\nvars = depth, unused\n.begin?.x\n.a.\n.b?.\n"
+      ".'{' depth+1.\n.'{' depth-1.\n";
+  auto shown = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-c", "all.def"});
+    RunResult run = runOnFiles({{"all.def", everyMistake}}, args);
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> names;
+    for (const WarningName& warning : kWarningNames) {
+      if (run.errors.find("[-W" + std::string(warning.name) + "]") != std::string::npos) {
+        names.emplace_back(warning.name);
+      }
+    }
+    return names;
+  };
+  std::vector<std::string> all;
+  for (const WarningName& warning : kWarningNames) all.emplace_back(warning.name);
+  EXPECT_EQ(shown({}), all);
+  for (const WarningName& warning : kWarningNames) {
+    std::string name(warning.name);
+    std::vector<std::string> others;
+    for (const std::string& each : all) {
+      if (each != name) others.push_back(each);
+    }
+    EXPECT_EQ(shown({"-Wno-" + name}), others) << name;
+    EXPECT_EQ(shown({"-w", "-W" + name}), std::vector<std::string>{name}) << name;
+  }
+}
+
 TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
   for (const char* option : {"-h", "--help"}) {
     RunResult run = runOnFiles(kFiles, {"faulty.def", option});
