@@ -36,11 +36,13 @@ void OutputSink::writeNumber(long long value) {
 }
 
 void OutputSink::writeForeign(std::string_view text) {
-  if (!terminal_) {
-    write(text);
-    return;
+  if (terminal_) {
+    appendPlainLineGlyphs(text, buffer_);
+  } else if (controlGlyphs_) {
+    appendControlGlyphs(text, buffer_);
+  } else {
+    buffer_.append(text.data(), text.size());
   }
-  appendPlainLineGlyphs(text, buffer_);
   flushIfFull();
 }
 
@@ -82,6 +84,7 @@ void OutputSink::reset() {
   copy_ = nullptr;
   failed_ = false;
   terminal_ = false;
+  controlGlyphs_ = false;
 }
 
 }  // namespace tarnvell

@@ -30,6 +30,9 @@ class OutputSink {
   // Whether foreign text is shown through glyphs (the descriptor is a terminal).
   void setTerminal(bool terminal) { terminal_ = terminal; }
   bool terminal() const { return terminal_; }
+  // Whether, short of that, foreign control bytes are shown through glyphs, other bytes left as
+  // they are (standard error on a terminal, where the gnu report's UTF-8 must stay readable).
+  void setControlGlyphs(bool on) { controlGlyphs_ = on; }
   // Whether a write to the descriptor has failed during this run.
   bool failed() const { return failed_; }
 
@@ -52,6 +55,7 @@ class OutputSink {
   std::string* capture_ = nullptr;
   std::string* copy_ = nullptr;
   bool terminal_ = false;
+  bool controlGlyphs_ = false;
   bool failed_ = false;
 };
 

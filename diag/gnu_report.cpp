@@ -1,5 +1,6 @@
-// Writing gnu reports. The file's own bytes (its name, its line) go out as they are, so that
-// the caret's padding lines up with what an editor shows.
+// Writing gnu reports. The file's own bytes (its name, its line) go out as they are, but for
+// control bytes on a terminal, each shown as one glyph, so that the caret's padding lines up
+// with what an editor or the terminal shows.
 #include "diag/gnu_report.h"
 
 #include <cstdio>

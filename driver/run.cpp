@@ -4,6 +4,7 @@
 #include "driver/run.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 #include "console/end_run.h"
 #include "console/output_sink.h"
@@ -185,6 +186,7 @@ void runTarnvell(int argc, char** argv) {
   }
   if (options.lsp) serveLanguageOnStandardStreams();
   sink.setTerminal(outputIsTerminal());
+  errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
   if (options.check) endRun(checkNames(options));
 
   sink.write(kBanner);
