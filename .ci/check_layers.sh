@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The layer check: a folder of the program may include only itself and the folders below it.
+# Fails on every `#include "folder/..."` that points up a layer, unless the include is listed
+# in .ci/layer_exceptions (known upward includes, tolerated until they are removed).
+# Usage: .ci/check_layers.sh [ROOT]   (default: the checkout this script belongs to)
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+# Bottom up. tests/, bench/ and fuzz/ are not layers: they may include anything.
+layers=(console reader diag action pattern loader listing lsp driver)
+declare -A rank
+for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
+
+# Each exception is one line "FILE -> FOLDER/HEADER"; blank lines and # comments are skipped.
+declare -A tolerated used
+if [ -f .ci/layer_exceptions ]; then
+  while read -r line; do
+    line=${line%%#*}
+    line=$(echo "$line" | xargs)
+    [ -n "$line" ] && tolerated[$line]=1
+  done < .ci/layer_exceptions
+fi
+
+violations=0
+for folder in "${layers[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r -d '' file; do
+    while IFS= read -r header; do
+      target=${header%%/*}
+      [ -n "${rank[$target]+set}" ] || continue
+      [ "${rank[$target]}" -gt "${rank[$folder]}" ] || continue
+      entry="$file -> $header"
+      if [ -n "${tolerated[$entry]+set}" ]; then
+        used[$entry]=1
+        echo "layer check: tolerated (listed in .ci/layer_exceptions): $entry"
+      else
+        echo "layer check: $folder/ must not include $target/ (a layer above it): $entry"
+        violations=$((violations + 1))
+      fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+done
+
+for entry in "${!tolerated[@]}"; do
+  [ -n "${used[$entry]+set}" ] ||
+    echo "layer check: .ci/layer_exceptions lists an include that is gone (remove the line): $entry"
+done
+
+if [ "$violations" -gt 0 ]; then
+  echo "layer check: $violations include(s) point up a layer"
+  exit 1
+fi
+echo "layer check: passed"
