@@ -51,7 +51,6 @@ class LineReader {
   void open(std::unique_ptr<ByteSource> source);
   // The same over a source that the caller keeps.
   void openBorrowed(ByteSource& source);
-  bool isOpen() const { return source_ != nullptr; }
   void close();
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
@@ -86,8 +85,6 @@ class LineReader {
   bool reachedEnd() const { return reachedEnd_; }
   // Appends the file's bytes from the offset `from` up to position(), carriage returns and all.
   void appendRaw(std::uint64_t from, std::string& into);
-  // The file's length in bytes.
-  std::uint64_t fileLength() const;
   // The file's length short of the carriage returns that run up to its physical end.
   std::uint64_t lengthBeforeTrailingReturns() const;
 
