@@ -1,7 +1,8 @@
 // The fuzz target: one whole run (load, listing, pipe-mode pages) over each input, held in
-// memory, done twice: with the loader reading everything itself, and with its '.' items read
-// beside it in batches of two. The two outputs and statuses must be the same and no side reading
-// may part from the loader's; anything else aborts. The end of a run throws back to here, so
+// memory, done three times: with the loader reading everything itself, and with its '.' items
+// read beside it in batches of two, on the loader's thread and on two worker threads. The
+// outputs and statuses must be the same and no side reading may part from the loader's;
+// anything else aborts. The end of a run throws back to here, so
 // that a report or a fault ends the input and not the fuzzing process.
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +29,11 @@ struct Run {
   int status = 0;
 };
 
-Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) {
+Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom, int workers) {
   using namespace tarnvell;
   Run run;
   sideReading().from = sideFrom;
-  sideReading().workers = 0;
+  sideReading().workers = workers;
   sideReading().batchItems = 2;  // so that short inputs make many batches
   OutputSink& sink = out();
   sink.reset();
@@ -52,11 +53,13 @@ Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Run alone = runOnce(data, size, ~std::uint64_t{0});
-  Run beside = runOnce(data, size, 0);
-  if (alone.output != beside.output || alone.status != beside.status ||
-      tarnvell::sideReading().parted != 0) {
-    std::abort();
+  Run alone = runOnce(data, size, ~std::uint64_t{0}, 0);
+  for (int workers : {0, 2}) {
+    Run beside = runOnce(data, size, 0, workers);
+    if (alone.output != beside.output || alone.status != beside.status ||
+        tarnvell::sideReading().parted != 0) {
+      std::abort();
+    }
   }
   return 0;
 }

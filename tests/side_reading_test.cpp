@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct FaultCase {
   std::string file;
   std::string report;  // what the output ends with
 };
+// Shown by its name when a case fails.
+void PrintTo(const FaultCase& c, std::ostream* to) { *to << c.name; }
 
 // The file's line number of the line that `text` ends just before.
 std::string lineAfter(const std::string& text) {
