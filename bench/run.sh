@@ -115,7 +115,7 @@ for shape in "${shapes[@]}"; do
 done
 for size in 10M 100M; do
   x=$(calc "${peak[settings-$size]} * 1024 / 1e6")
-  figure "settings $size: peak memory MB" "$x" "< 16" "$(holds "$x < 16")"
+  figure "settings ${size%M} MB: peak memory MB" "$x" "< 16" "$(holds "$x < 16")"
 done
 if [ -n "${peak[mixed-1G]+set}" ]; then
   x=$(calc "${peak[mixed-1G]} * 1024 / 1e9")
