@@ -1,4 +1,4 @@
-// The out-of-memory ending: write(2) of a constant line, the terminal cleanup, _exit. The usual
+// The out-of-memory ending: the terminal cleanup, write(2) of a constant line, _exit. The usual
 // end of a run is not taken, since it flushes (and may copy) the buffered output.
 #include "console/out_of_memory.h"
 
@@ -23,6 +23,7 @@ void endRunOutOfMemory() {
   if (ending.test_and_set()) {
     for (;;) pause();  // the first thread here ends the process
   }
+  runCleanupOnly();  // the terminal first, so that the line is seen in its usual modes
   static const char kLine[] = "tarnvell: out of memory\n";
   int fd = lineStream == OutOfMemoryStream::StandardError ? STDERR_FILENO : STDOUT_FILENO;
   std::size_t sent = 0;
@@ -34,7 +35,6 @@ void endRunOutOfMemory() {
       break;
     }
   }
-  runCleanupOnly();
   _exit(255);
 }
 

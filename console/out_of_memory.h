@@ -15,7 +15,7 @@ void setOutOfMemoryStream(OutOfMemoryStream stream);
 // Makes operator new end the run this way instead of throwing std::bad_alloc.
 void installOutOfMemoryHandler();
 
-// Writes the line and ends the process with 255. Allocates nothing; when several threads come
+// Gives the terminal back (the run's cleanup), writes the line and ends the process with 255. Allocates nothing; when several threads come
 // here at once, one writes and the others wait for the end. What the output sink still holds
 // is dropped (another thread may be writing into it).
 [[noreturn]] void endRunOutOfMemory();

@@ -105,7 +105,7 @@ const Exhaustion kExhaustions[] = {
 
 class Exhausted : public ::testing::TestWithParam<std::tuple<Exhaustion, bool>> {};
 
-TEST_P(Exhausted, EndsTheRunWithTheLineOnStandardErrorAndTheCleanup) {
+TEST_P(Exhausted, GivesTheTerminalBackAndEndsWithTheLineOnStandardError) {
   SKIP_UNDER_SANITIZERS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto [exhaustion, onWorker] = GetParam();
@@ -121,7 +121,7 @@ TEST_P(Exhausted, EndsTheRunWithTheLineOnStandardErrorAndTheCleanup) {
         }
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(255), "^tarnvell: out of memory\nterminal given back\n$");
+      ::testing::ExitedWithCode(255), "^terminal given back\ntarnvell: out of memory\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
