@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include "console/end_run.h"
+#include "console/out_of_memory.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
 #include "diag/classic_report.h"
@@ -34,6 +35,7 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
 }
 
 void runTarnvell(int argc, char** argv) {
+  installOutOfMemoryHandler();
   OutputSink& sink = out();
   sink.setTerminal(outputIsTerminal());
   sink.write(kBanner);
