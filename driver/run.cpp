@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/end_run.h"
+#include "console/out_of_memory.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
 #include "diag/classic_report.h"
@@ -172,6 +173,7 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
 }
 
 void runTarnvell(int argc, char** argv) {
+  installOutOfMemoryHandler();
   CommandLine command = parseCommandLine(argc, argv, defaultJobs());
   if (!command.ok()) refuseCommandLine(command.error);
   const Options& options = command.options;
@@ -185,6 +187,7 @@ void runTarnvell(int argc, char** argv) {
     endRun(0);
   }
   if (options.lsp) serveLanguageOnStandardStreams();
+  if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
   errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
   if (options.check) endRun(checkNames(options));
