@@ -20,7 +20,7 @@ struct Arrival {
 class FakeKeyBytes : public KeyBytes {
  public:
   explicit FakeKeyBytes(std::vector<Arrival> arrivals) : arrivals_(std::move(arrivals)) {}
-  Outcome await(int timeoutMs) override {
+  Outcome await(int timeoutMs, std::string& into) override {
     if (next_ == arrivals_.size()) return Outcome::Closed;
     const Arrival& arrival = arrivals_[next_];
     if (timeoutMs >= 0 && arrival.atMs > now_ + timeoutMs) {
@@ -29,6 +29,7 @@ class FakeKeyBytes : public KeyBytes {
     }
     now_ = std::max(now_, arrival.atMs);
     ++next_;
+    if (arrival.outcome == Outcome::Bytes) into += 'k';
     return arrival.outcome;
   }
   long long nowMs() override { return now_; }
@@ -66,7 +67,9 @@ TEST(KeyReader, GroupsTheBytesOfOneKeyPress) {
   for (const Case& c : cases) {
     FakeKeyBytes input(c.arrivals);
     std::vector<KeyWait> waits;
-    for (KeyWait wait = readKey(input); wait != KeyWait::NoKey; wait = readKey(input)) {
+    std::string bytes;
+    for (KeyWait wait = readKey(input, bytes); wait != KeyWait::NoKey;
+         wait = readKey(input, bytes)) {
       waits.push_back(wait);
       ASSERT_LT(waits.size(), 10u) << c.what;
     }

@@ -106,11 +106,15 @@ listing=$(printf '%s\n' \
   "" \
   "tabs=4" \
   "spaces=0")
-# A page: its first row, fifteen empty rows, the prompt on row 18.
-page() { printf '%s\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nHit any key to see the next Keyword statment...' "$1"; }
-page1=$(page "page${link_mark}one${bullet}${theta}")
-page2=$(page second)
-page3=$(page third)
+listing_prompt="3 keyword statements follow: any key shows the first, q quits."
+# The listing with its prompt on the last row of the 80x25 window.
+listing_screen=$(printf '%s\n\n\n\n%s' "$listing" "$listing_prompt")
+prompt="Hit any key to see the next Keyword statment..."
+# A page: its first row, fifteen empty rows, the prompt and N/M on row 18.
+page() { printf '%s\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n%s  %s' "$1" "$prompt" "$2"; }
+page1=$(page "page${link_mark}one${bullet}${theta}" 1/3)
+page2=$(page second 2/3)
+page3=$(page third 3/3)
 
 tm new-session -d -s pager -x 80 -y 25 -c "$work" \
   "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LC_ALL=C.UTF-8 PS1='\$ ' sh" ||
@@ -122,7 +126,7 @@ type_line "ulimit -c 0"
 record before 0
 
 start_pager() {
-  type_line "./tarnvell t.def"
+  type_line "./tarnvell ${1:-t.def}"
   wait_until "the listing" eval 'capture | grep -qx "spaces=0"'
 }
 shell_prompt_after_clear() { screen_is '$'; }
@@ -131,13 +135,14 @@ shell_prompt_after_clear() { screen_is '$'; }
 start_pager
 tm send-keys -t pager x
 wait_until "page 1 with its glyphs" screen_is "$page1"
-tm send-keys -t pager Up
-wait_until "page 2 after an arrow key" screen_is "$page2"
+tm send-keys -t pager Down
+wait_until "page 2 after Down on a page that fits" screen_is "$page2"
 tm send-keys -t pager y
 wait_until "page 3" screen_is "$page3"
-# A smaller terminal shows the top-left part of the page, the full size the whole page again.
+# A smaller terminal shows the top-left part of the page with the prompt on its last row, the
+# full size the whole page again.
 tm resize-window -t pager -x 40 -y 10
-wait_until "page 3 cut to a 40x10 terminal" screen_is third
+wait_until "page 3 cut to a 40x10 terminal" screen_is "$(printf 'third\n\n\n\n\n\n\n\n\n%s' "${prompt:0:40}")"
 tm resize-window -t pager -x 80 -y 25
 wait_until "page 3 whole again" screen_is "$page3"
 tm send-keys -t pager z
@@ -174,7 +179,7 @@ wait_until "the stop during the listing" shell_in_front
 record stopped-listing 0
 modes_as_before stopped-listing "Ctrl-Z during the listing"
 type_line "fg"
-wait_until "the listing painted again after fg" screen_is "$listing"
+wait_until "the listing painted again after fg" screen_is "$listing_screen"
 tm send-keys -t pager x
 wait_until "page 1 after the resumption" screen_is "$page1"
 tm send-keys -t pager C-z
@@ -187,7 +192,7 @@ tm send-keys -t pager Escape
 wait_until "page 2 after a lone Esc" screen_is "$page2"
 tm send-keys -t pager a
 wait_until "page 3" screen_is "$page3"
-tm send-keys -t pager b
+tm send-keys -t pager c
 wait_until "the end after the resumptions" shell_in_front
 wait_until "the screen cleared after the last key" shell_prompt_after_clear
 record resumed '$?'
