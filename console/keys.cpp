@@ -40,11 +40,14 @@ Key decodeKey(std::string_view bytes) {
     if (key.kind == KeyKind::Text) key.text = std::string(bytes);
     return key;
   }
-  // Several bytes that are no known sequence: a UTF-8 letter is text, the rest other keys.
-  if (first >= 0xc0) {
-    key.kind = KeyKind::Text;
-    key.text = std::string(bytes);
+  // Several bytes that are no known sequence: printable ones (a UTF-8 letter, text pasted at
+  // once) are text; anything with an Esc or a control byte in it is some other key.
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return key;
   }
+  key.kind = KeyKind::Text;
+  key.text = std::string(bytes);
   return key;
 }
 

@@ -169,6 +169,8 @@ bool Pager::pressOnPage(const Key& key, TerminalSize size) {
     if (current_ > 0) show(current_ - 1);
     return true;
   }
+  viewColumn_ = std::min(viewColumn_, layout.maxViewColumn);
+  viewRow_ = std::min(viewRow_, layout.maxViewRow);
   switch (key.kind) {
     case KeyKind::Right: viewColumn_ = std::min(viewColumn_ + kColumnStep, layout.maxViewColumn); break;
     case KeyKind::Left: viewColumn_ = std::max(viewColumn_ - kColumnStep, 0LL); break;
@@ -254,15 +256,17 @@ Frame Pager::frame(TerminalSize size) {
     putPromptRow(frame, size.rows, kHelpReturn);
     return frame;
   }
+  // A window grown since the view was moved shows the page's far edges without a gap; the
+  // view itself stays, for the window may shrink again.
   Layout layout = layoutFor(size);
-  viewColumn_ = std::min(viewColumn_, layout.maxViewColumn);
-  viewRow_ = std::min(viewRow_, layout.maxViewRow);
+  long long viewColumn = std::min(viewColumn_, layout.maxViewColumn);
+  long long viewRow = std::min(viewRow_, layout.maxViewRow);
   const Canvas& canvas = page();
   for (long long row = 1; row <= size.rows; ++row) {
-    std::string_view cells = canvas.rowCells(viewRow_ + row);
-    if (static_cast<unsigned long long>(viewColumn_) >= cells.size()) continue;
+    std::string_view cells = canvas.rowCells(viewRow + row);
+    if (static_cast<unsigned long long>(viewColumn) >= cells.size()) continue;
     frame.rows[static_cast<std::size_t>(row - 1)] =
-        std::string(cells.substr(static_cast<std::size_t>(viewColumn_),
+        std::string(cells.substr(static_cast<std::size_t>(viewColumn),
                                  static_cast<std::size_t>(size.columns)));
   }
   putPromptRow(frame, layout.promptRow, promptLine());
