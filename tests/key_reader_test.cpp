@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "console/key_reader.h"
@@ -29,7 +30,8 @@ class FakeKeyBytes : public KeyBytes {
     }
     now_ = std::max(now_, arrival.atMs);
     ++next_;
-    if (arrival.outcome == Outcome::Bytes) into += 'k';
+    // each arrival brings a byte of its own: a, b, c...
+    if (arrival.outcome == Outcome::Bytes) into += static_cast<char>('a' + next_ - 1);
     return arrival.outcome;
   }
   long long nowMs() override { return now_; }
@@ -75,6 +77,17 @@ TEST(KeyReader, GroupsTheBytesOfOneKeyPress) {
     }
     EXPECT_EQ(waits, c.waits) << c.what;
   }
+}
+
+TEST(KeyReader, AKeyHoldsTheBytesOfItsPiecesAndNoneOfTheKeyBefore) {
+  constexpr Outcome B = Outcome::Bytes;
+  FakeKeyBytes input({{0, B}, {5, B}, {12, B}, {1000, Outcome::Interrupted}, {1010, B}});
+  std::string bytes = "left over";
+  std::vector<std::string> keys;
+  for (KeyWait wait = readKey(input, bytes); wait != KeyWait::NoKey; wait = readKey(input, bytes)) {
+    if (wait == KeyWait::Key) keys.push_back(bytes);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"abc", "e"}));
 }
 
 }  // namespace

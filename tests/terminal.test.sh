@@ -1,8 +1,10 @@
 # The pager in a real terminal: the program runs in an 80x25 tmux window under a plain sh, keys
-# are pressed with send-keys and the screen is read back with capture-pane. Checks the listing,
-# the pages with their glyphs and the prompt on row 18, an arrow key advancing one page, the
-# cleared screen at the end, the terminal's modes after the last key, the ending signals and Ctrl-Z, and a
-# run without a controlling terminal, which must not wait for keys.
+# are pressed with send-keys and the screen is read back with capture-pane. Checks the listing
+# with its prompt, the pages with their glyphs and N/M on row 18, the keys (q, back, a jump, a
+# number out of range, a search, the help screen, the arrows over a page larger than the
+# window), the cleared screen at the end, the terminal's modes after the last key and after q,
+# the ending signals and Ctrl-Z on several kinds of screen, repaints after a resize, and a run
+# without a controlling terminal, which must not wait for keys.
 # Usage: bash terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
