@@ -2,6 +2,8 @@
 // the CSI (Esc [) and the SS3 (Esc O) forms.
 #include "console/keys.h"
 
+#include <algorithm>
+
 namespace tarnvell {
 
 namespace {
@@ -19,6 +21,36 @@ constexpr Sequence kSequences[] = {
     {"\x1b[F", KeyKind::End},     {"\x1bOF", KeyKind::End},     {"\x1b[4~", KeyKind::End},
     {"\x1b[8~", KeyKind::End},    {"\x1b[5~", KeyKind::PageUp}, {"\x1b[6~", KeyKind::PageDown},
 };
+
+// The bytes of a UTF-8 sequence that begins with this lead byte.
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xf0) return 4;
+  if (lead >= 0xe0) return 3;
+  return 2;
+}
+
+// The length of the first key in the bytes: an escape sequence (Esc [ parameters and a final
+// byte, Esc O and one byte, Esc and one byte for an Alt key), a UTF-8 letter, or one byte.
+std::size_t keyLength(std::string_view bytes) {
+  unsigned char first = static_cast<unsigned char>(bytes[0]);
+  if (first == 0x1b && bytes.size() > 1) {
+    if (bytes[1] == '[') {
+      std::size_t end = 2;
+      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+      return std::min(end + 1, bytes.size());
+    }
+    return std::min<std::size_t>(bytes[1] == 'O' ? 3 : 2, bytes.size());
+  }
+  if (first >= 0xc0) {
+    std::size_t end = 1;
+    while (end < bytes.size() && end < utf8Length(first) &&
+           (static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80) {
+      ++end;
+    }
+    return end;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -40,15 +72,22 @@ Key decodeKey(std::string_view bytes) {
     if (key.kind == KeyKind::Text) key.text = std::string(bytes);
     return key;
   }
-  // Several bytes that are no known sequence: printable ones (a UTF-8 letter, text pasted at
-  // once) are text; anything with an Esc or a control byte in it is some other key.
-  for (char c : bytes) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return key;
+  // Several bytes that are no known sequence: a UTF-8 letter is text, the rest other keys.
+  if (first >= 0xc0 && utf8Length(first) == bytes.size()) {
+    key.kind = KeyKind::Text;
+    key.text = std::string(bytes);
   }
-  key.kind = KeyKind::Text;
-  key.text = std::string(bytes);
   return key;
+}
+
+std::vector<Key> decodeKeys(std::string_view bytes) {
+  std::vector<Key> keys;
+  while (!bytes.empty()) {
+    std::size_t length = keyLength(bytes);
+    keys.push_back(decodeKey(bytes.substr(0, length)));
+    bytes.remove_prefix(length);
+  }
+  return keys;
 }
 
 }  // namespace tarnvell

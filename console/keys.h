@@ -1,9 +1,10 @@
-// The keys the pager tells apart, decoded from the bytes of one key press: the usual
-// sequences of arrows, Home, End and the page keys, Enter, Backspace, a lone Esc, and text.
+// The keys the pager tells apart, decoded from key bytes: the usual sequences of arrows,
+// Home, End and the page keys, Enter, Backspace, a lone Esc, and text.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnvell {
 
@@ -32,6 +33,10 @@ struct Key {
   bool is(char letter) const { return kind == KeyKind::Text && text.size() == 1 && text[0] == letter; }
 };
 
+// The key of the bytes of one key press.
 Key decodeKey(std::string_view bytes);
+// The keys in bytes that arrived together: keys typed faster than the key reader's window,
+// or text pasted at once, are split into the keys they are.
+std::vector<Key> decodeKeys(std::string_view bytes);
 
 }  // namespace tarnvell

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <unistd.h>
 
 #include "console/controlling_terminal.h"
@@ -50,23 +51,21 @@ class TerminalConsole : public Console {
   }
 
   Key nextKey() override {
-    if (pendingKey_) {
-      pendingKey_ = false;
-      return decodeKey(keyBytes_);
-    }
-    for (;;) {
+    while (queued_.empty()) {
       KeyWait wait = keysReadable_ ? readKey(terminalKeys(), keyBytes_) : KeyWait::NoKey;
+      if (wait == KeyWait::Key) {
+        for (Key& key : decodeKeys(keyBytes_)) queued_.push_back(std::move(key));
+      }
       TerminalNews news = takeTerminalNews();
       if (news.resumed || news.resized) {
-        if (!onListing_) {
-          pendingKey_ = wait == KeyWait::Key;
-          return Key{KeyKind::Repaint, {}};
-        }
+        if (!onListing_) return Key{KeyKind::Repaint, {}};  // the keys read stay queued
         paintListing(true);
       }
       if (wait == KeyWait::NoKey) return Key{KeyKind::Closed, {}};
-      if (wait == KeyWait::Key) return decodeKey(keyBytes_);
     }
+    Key key = std::move(queued_.front());
+    queued_.pop_front();
+    return key;
   }
 
   void clear() override { out().writeRaw(kClearTerminal); }
@@ -94,7 +93,7 @@ class TerminalConsole : public Console {
   std::string listing_;
   std::string listingPrompt_;
   std::string keyBytes_;
-  bool pendingKey_ = false;
+  std::deque<Key> queued_;  // keys that arrived together, handed out one at a time
   bool onListing_ = true;
   bool keysReadable_;
 };

@@ -23,7 +23,6 @@ class Pager {
   Frame frame(TerminalSize size);
 
   bool onListing() const { return mode_ == Mode::Listing; }
-  bool onHelp() const { return mode_ == Mode::Help; }
   // The statement shown (0-based), and the canvas cell at the window's top-left corner
   // (0-based offsets).
   std::size_t current() const { return current_; }

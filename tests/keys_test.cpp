@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 
@@ -18,7 +19,6 @@ TEST(Keys, BytesOfOneKeyPressDecode) {
       {"7", KeyKind::Text, "7"},
       {" ", KeyKind::Text, " "},
       {"\xc3\xa9", KeyKind::Text, "\xc3\xa9"},  // a UTF-8 letter
-      {"select", KeyKind::Text, "select"},     // text pasted at once
       {"\r", KeyKind::Enter, ""},
       {"\n", KeyKind::Enter, ""},
       {"\x7f", KeyKind::Backspace, ""},
@@ -38,13 +38,35 @@ TEST(Keys, BytesOfOneKeyPressDecode) {
       {"\x1b[1;5C", KeyKind::Other, ""},  // Ctrl-Right
       {"\x01", KeyKind::Other, ""},
       {"\x1b\x1b", KeyKind::Other, ""},
-      {"a\tb", KeyKind::Other, ""},
+      {"\xc3", KeyKind::Other, ""},  // a letter cut short
   };
   for (const Case& c : cases) {
     Key key = decodeKey(c.bytes);
     EXPECT_EQ(key.kind, c.kind) << c.bytes;
     EXPECT_EQ(key.text, c.text) << c.bytes;
   }
+}
+
+TEST(Keys, BytesThatArriveTogetherSplitIntoTheirKeys) {
+  struct Case {
+    std::string bytes;
+    std::vector<KeyKind> kinds;
+  } cases[] = {
+      {"500\r", {KeyKind::Text, KeyKind::Text, KeyKind::Text, KeyKind::Enter}},
+      {"\x1b[A\x1b[6~x", {KeyKind::Up, KeyKind::PageDown, KeyKind::Text}},
+      {"\x1bOB\x1b[1;5Cq", {KeyKind::Down, KeyKind::Other, KeyKind::Text}},
+      {"\xc3\xa9\xe2\x82\xac/", {KeyKind::Text, KeyKind::Text, KeyKind::Text}},
+      {"\x1bx", {KeyKind::Other}},      // Alt-x
+      {"\x1b[", {KeyKind::Other}},      // a sequence cut short
+      {"q\x1b", {KeyKind::Text, KeyKind::Escape}},
+      {"\xc3x", {KeyKind::Other, KeyKind::Text}},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyKind> kinds;
+    for (const Key& key : decodeKeys(c.bytes)) kinds.push_back(key.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.bytes;
+  }
+  EXPECT_EQ(decodeKeys("\xc3\xa9\xe2\x82\xac")[1].text, "\xe2\x82\xac");
 }
 
 }  // namespace
