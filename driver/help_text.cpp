@@ -1,7 +1,9 @@
-// The help text, kept within 80 columns; the warnings' lines come from their one table.
+// The help text, kept within 80 columns; the warnings' lines and the pager's keys come from
+// their one table each.
 #include "driver/help_text.h"
 
 #include "diag/warning_names.h"
+#include "listing/pager_keys.h"
 
 namespace tarnvell {
 
@@ -37,16 +39,6 @@ static const char kHelpHead[] =
 
 static const char kHelpTail[] =
     "\n"
-    "Keys of the pages on a terminal:\n"
-    "  q                    quit\n"
-    "  b, p, PgUp           the previous statement\n"
-    "  g, Home / G, End     the first / the last statement\n"
-    "  N Enter              statement number N\n"
-    "  / TEXT Enter, n      the next statement whose text holds TEXT; n again\n"
-    "  h, ?                 the keys\n"
-    "  arrows               move over a page larger than the window\n"
-    "  any other key        the next statement\n"
-    "\n"
     "Exit status:\n"
     "  0    the file was sound (with --check: every file)\n"
     "  2    the command line was wrong\n"
@@ -62,7 +54,7 @@ std::string helpText() {
     line.resize(23, ' ');
     text += line + std::string(warning.summary) + "\n";
   }
-  return text + kHelpTail;
+  return text + "\n" + kPagerKeysHelp + kHelpTail;
 }
 
 }  // namespace tarnvell

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/output_sink.h"
-#include "console/screen.h"
+#include "console/canvas.h"
 #include "listing/draw.h"
 
 namespace tarnvell {
@@ -27,7 +27,7 @@ const PatternNode* chunkEnd(const PatternNode* first, std::size_t count) {
 }
 
 // The pages of the statements from `first` up to `end` (not included), in place of `text`.
-void drawChunk(Screen& screen, const PatternNode* first, const PatternNode* end,
+void drawChunk(Canvas& screen, const PatternNode* first, const PatternNode* end,
                std::string& text) {
   text.clear();
   for (const PatternNode* root = first; root != end; root = root->alternative) {
@@ -37,7 +37,7 @@ void drawChunk(Screen& screen, const PatternNode* first, const PatternNode* end,
 
 void drawInline(const PatternNode* first, std::size_t perChunk,
                 const std::function<void(std::string_view)>& write) {
-  Screen screen;
+  Canvas screen;
   std::string text;
   while (first != nullptr) {
     const PatternNode* end = chunkEnd(first, perChunk);
@@ -49,7 +49,7 @@ void drawInline(const PatternNode* first, std::size_t perChunk,
 
 // Chunk c is drawn into slot c % slots; a worker may take chunk c only once the writer has
 // released chunk c - slots, which bounds what is drawn ahead. Workers touch only their own
-// Screen, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
+// Canvas, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
 // lock, never the output: the run may end on the writer's thread (std::exit in the program)
 // while they are still drawing.
 class PagePool {
@@ -109,7 +109,7 @@ class PagePool {
   };
 
   void drawChunks() {
-    Screen screen;
+    Canvas screen;
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
       roomFree_.wait(lock, [&] {

@@ -85,12 +85,9 @@ TEST(HugeInputs, PartsNestThousandDeep) {
     EXPECT_TRUE(sameText(result.output.substr(0, header().size() + kEmptyListing.size()),
                          header() + kEmptyListing));
   }
-  // Nested choices draw as a link mark per part and then the text, wrapped at 80 columns.
+  // Nested choices draw as a link mark per part and then the text, all on one row.
   RunResult choices = runInProcess(nestedStatement(1000, "("));
-  std::string marks = repeat("\x10", 1000) + "a";
-  std::string page = "\n";
-  for (std::size_t at = 0; at < marks.size(); at += 80) page += marks.substr(at, 80) + "\n";
-  EXPECT_TRUE(sameText(choices.output, header() + kEmptyListing + page));
+  EXPECT_TRUE(sameText(choices.output, header() + kEmptyListing + "\n" + repeat("\x10", 1000) + "a\n"));
 }
 
 TEST(HugeInputs, PartOpenedThousandAndOneDeepIsGeneralError) {
@@ -112,13 +109,12 @@ TEST(HugeInputs, MillionAlternativesInOneStatement) {
   ASSERT_EQ(result.status, 0);
   ASSERT_TRUE(sameText(result.output.substr(0, header().size() + kEmptyListing.size()),
                        header() + kEmptyListing));
-  // Alternatives below the screen are drawn where the cursor stands: the page fills with them.
+  // Each alternative has a row of its own, under the column where the choice part began.
   std::vector<std::string> rows = lastPageRows(result.output);
-  ASSERT_EQ(rows.size(), 25u);
-  for (const std::string& row : rows) {
-    ASSERT_LE(row.size(), 80u);
-    ASSERT_EQ(row.find_first_not_of(" a\x10"), std::string::npos) << row;
-  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kMillion));
+  EXPECT_EQ(rows.front(), "\x10" "a\x10");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) ASSERT_EQ(rows[i], " a\x10") << i;
+  EXPECT_EQ(rows.back(), " a");
 }
 
 TEST(HugeInputs, MillionEventsInOneStatement) {
@@ -182,9 +178,7 @@ TEST(HugeInputs, LongSettingLineQuotesWholeRest) {
 TEST(HugeInputs, LongPatternRunIsKeptWhole) {
   RunResult result = runInProcess("." + std::string(kLongLine, 'x') + "?.\n");
   ASSERT_EQ(result.status, 0);
-  // 10^7 is a whole number of rows: writing the last cell of row 25 scrolls the screen once
-  // more, so the page holds 24 full rows.
-  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing + "\n" + repeat(std::string(80, 'x') + "\n", 24)));
+  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing + "\n" + std::string(kLongLine, 'x') + "\n"));
 }
 
 TEST(HugeInputs, LongActionTextIsKeptWhole) {

@@ -149,8 +149,8 @@ TEST(KeywordStatementRun, AHundredThousandAlternativesAndEventsRun) {
   events += "?.\n";
   test::RunResult run = runOnFile(alternatives + events);
   EXPECT_EQ(run.status, 0);
-  // The event page shows the last 25 rows of its marks; the alternatives' page comes first.
-  EXPECT_NE(run.output.find("\x10" "a\n\n"), std::string::npos);
+  // The alternatives' page ends with its last alternative; the event page is one row.
+  EXPECT_NE(run.output.find("\x10\n a\n\ne\x10?1e"), std::string::npos);
   EXPECT_EQ(run.output.find("?-"), std::string::npos);
   EXPECT_EQ(run.output.substr(run.output.size() - 9), "\x10?100000\n");
 }
