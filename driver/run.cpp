@@ -1,10 +1,13 @@
 // The order of a run: banner; usage text, or load, listing and pages; the end of the run.
 #include "driver/run.h"
 
+#include <string_view>
+
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
 #include "listing/definition_view.h"
+#include "lsp/server.h"
 
 namespace tarnvell {
 
@@ -20,6 +23,7 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
 }
 
 void runTarnvell(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--lsp") endRun(serveLanguage(0, 1));
   OutputSink& sink = out();
   sink.setTerminal(outputIsTerminal());
   sink.write(kBanner);
