@@ -150,10 +150,10 @@ void Session::notification(const std::string& method, const json& params) {
   try {
     if (method == "textDocument/didOpen") {
       const json& item = params.at("textDocument");
-      Document& document = documents_[item.at("uri").get<std::string>()];
+      Document document;
       document.text = item.at("text").get<std::string>();
       document.version = item.value("version", std::int64_t{0});
-      document.changed = true;
+      documents_[item.at("uri").get<std::string>()] = std::move(document);
     } else if (method == "textDocument/didChange") {
       auto found = documents_.find(uriParam(params));
       if (found == documents_.end()) return;
