@@ -1,12 +1,11 @@
 // The action compiler: walks one action text in memory with a single position and appends a
-// record per action and per condition. Every fault is reported with the text's one line number,
-// quoting the rest of the text from the offending character, the name just read, or nothing.
+// record per action and per condition. The first fault ends the walk: it quotes the rest of
+// the text from the offending character, the name just read, or nothing.
 #include "action/action_compiler.h"
 
 #include <cstdint>
 #include <string>
 
-#include "diag/report.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
 
@@ -85,50 +84,69 @@ std::string& stringScratch() {
 
 class Compiler {
  public:
-  Compiler(EventNode& event, std::string_view text, const VariableTable& variables, Arena& arena,
-           std::int64_t line)
-      : event_(event), text_(text), variables_(variables), arena_(arena), line_(line) {}
+  Compiler(EventNode& event, std::string_view text, const VariableLookup& variables, Arena& arena,
+           ActionNotes* notes)
+      : event_(event), text_(text), variables_(variables), arena_(arena), notes_(notes) {}
 
-  void compile();
+  // False at the first fault, which fault() then holds.
+  bool compile();
+  const ActionFault& fault() const { return fault_; }
 
  private:
   bool atEnd() const { return at_ >= text_.size(); }
   int current() const { return atEnd() ? kNoCharacter : static_cast<unsigned char>(text_[at_]); }
   void skipBlanks() { at_ = tarnvell::skipBlanks(text_, at_); }
 
-  [[noreturn]] void failFrom(ErrorCode code, std::size_t from) const {
-    reportTextError(code, line_, from < text_.size() ? text_.substr(from) : std::string_view());
+  // A fault quoting the rest of the text from `from`.
+  bool failFrom(ErrorCode code, std::size_t from, FaultCause cause = FaultCause::None) {
+    fault_ = {code, cause, from, ActionFault::Quote::Rest, 0};
+    return false;
   }
-  [[noreturn]] void failQuoting(ErrorCode code, std::string_view name) const {
-    reportTextError(code, line_, name);
+  // A fault quoting the name that starts at `from`.
+  bool failQuoting(ErrorCode code, std::size_t from, std::size_t length) {
+    fault_ = {code, FaultCause::None, from, ActionFault::Quote::Name, length};
+    return false;
   }
-  [[noreturn]] void failBare(ErrorCode code) const { reportTextError(code, line_); }
+  // A fault quoting nothing, found at the end of the text.
+  bool failBare(ErrorCode code) {
+    fault_ = {code, FaultCause::None, text_.size(), ActionFault::Quote::Nothing, 0};
+    return false;
+  }
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
   int findVariable(std::string_view name) const { return variables_.find(name); }
+  // Finds the variable named at `from`; records the use when notes are kept.
+  int useVariable(std::string_view name, std::size_t from) {
+    int variable = findVariable(name);
+    if (variable != VariableLookup::kNone && notes_ != nullptr) {
+      notes_->uses.push_back({variable, from, name.size()});
+    }
+    return variable;
+  }
   std::uint16_t readDigits();
-  char readEscape();
+  bool readEscape(char& standsFor);
 
-  void variableAction(ActionNode& record, int variable);
-  void ifBlock(ActionNode& record);
-  void condition(ActionNode& record);
-  void function(ActionNode& record, std::string_view name);
-  void putArgument(ActionNode& record);
-  void putString(ActionNode& record);
-  void count(ActionNode& record);
-  void characterConstant(ActionNode& record);
+  bool variableAction(ActionNode& record, int variable);
+  bool ifBlock(ActionNode& record);
+  bool condition(ActionNode& record);
+  bool function(ActionNode& record, std::string_view name, std::size_t nameAt);
+  bool putArgument(ActionNode& record);
+  bool putString(ActionNode& record);
+  bool count(ActionNode& record);
+  bool characterConstant(ActionNode& record);
 
   EventNode& event_;
   std::string_view text_;
-  const VariableTable& variables_;
+  const VariableLookup& variables_;
   Arena& arena_;
-  std::int64_t line_;
+  ActionNotes* notes_;
+  ActionFault fault_{};
   std::size_t at_ = 0;
   std::int64_t depth_ = 0;  // if blocks opened and not yet closed; counted without limit
 };
 
-void Compiler::compile() {
+bool Compiler::compile() {
   for (;;) {
     skipBlanks();
     // A '.' reaches the compiler only from inside double quotes or after a backslash; at the
@@ -139,25 +157,29 @@ void Compiler::compile() {
       continue;
     }
     if (current() == '>') {
-      if (depth_ == 0) failFrom(err::MisplacedEndIf, at_);
+      if (depth_ == 0) return failFrom(err::MisplacedEndIf, at_);
       --depth_;
       append(ActionKind::EndIf);
       ++at_;
       continue;
     }
+    std::size_t nameAt = at_;
     std::string_view name = readName();
     skipBlanks();
     ActionNode& record = append(ActionKind::Add);
-    int variable = findVariable(name);
-    if (variable != VariableTable::kNone) {
-      variableAction(record, variable);
+    int variable = useVariable(name, nameAt);
+    bool sound;
+    if (variable != VariableLookup::kNone) {
+      sound = variableAction(record, variable);
     } else if (name == "if") {
-      ifBlock(record);
+      sound = ifBlock(record);
     } else {
-      function(record, name);
+      sound = function(record, name, nameAt);
     }
+    if (!sound) return false;
   }
-  if (depth_ > 0) failBare(err::IfNotFinished);
+  if (depth_ > 0) return failBare(err::IfNotFinished);
+  return true;
 }
 
 ActionNode& Compiler::append(ActionKind kind) {
@@ -184,24 +206,25 @@ std::uint16_t Compiler::readDigits() {
 }
 
 // At the character after a backslash: steps over it and gives what the escape stands for.
-char Compiler::readEscape() {
+bool Compiler::readEscape(char& standsFor) {
   for (const Escape& escape : kEscapes) {
     if (current() == static_cast<unsigned char>(escape.written)) {
       ++at_;
-      return escape.standsFor;
+      standsFor = escape.standsFor;
+      return true;
     }
   }
-  failFrom(err::IllegalEscape, at_);
+  return failFrom(err::IllegalEscape, at_);
 }
 
-void Compiler::variableAction(ActionNode& record, int variable) {
+bool Compiler::variableAction(ActionNode& record, int variable) {
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
   const VariableOperator* found = nullptr;
   for (const VariableOperator& op : kVariableOperators) {
     if (current() == op.written) found = &op;
   }
-  if (found == nullptr) failFrom(err::General, at_);
+  if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotVariableOperator);
   record.kind = found->kind;
   ++at_;
   skipBlanks();
@@ -209,44 +232,48 @@ void Compiler::variableAction(ActionNode& record, int variable) {
   if (current() == '-' || current() == '+') {
     ++at_;
   } else if (!isDigit(current())) {
-    failFrom(err::IllegalNumber, at_);
+    return failFrom(err::IllegalNumber, at_);
   }
   // A sign with no digit directly after it gives 0.
+  if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
   record.value = low16(readDigits(), negative);
+  return true;
 }
 
-void Compiler::ifBlock(ActionNode& record) {
+bool Compiler::ifBlock(ActionNode& record) {
   record.kind = ActionKind::IfCondition;
   skipBlanks();
-  if (current() != '(') failFrom(err::OpenParenExpected, at_);
+  if (current() != '(') return failFrom(err::OpenParenExpected, at_);
   ++at_;
   skipBlanks();
   ActionNode* condition = &record;
   for (;;) {
-    this->condition(*condition);
+    if (!this->condition(*condition)) return false;
     skipBlanks();
     if (current() == ')') break;
     const Joiner* found = nullptr;
     for (const Joiner& joiner : kJoiners) {
       if (current() == joiner.written) found = &joiner;
     }
-    if (found == nullptr) failFrom(err::NotConditionCharacter, at_);
+    if (found == nullptr) return failFrom(err::NotConditionCharacter, at_);
     condition = &append(found->kind);
     ++at_;
     skipBlanks();
   }
   ++at_;
   skipBlanks();
-  if (current() != '<') failFrom(err::LessExpected, at_);
+  if (current() != '<') return failFrom(err::LessExpected, at_);
   ++depth_;
   ++at_;
+  return true;
 }
 
 // A variable's name, a comparison operator and a number whose sign is followed by a digit.
-void Compiler::condition(ActionNode& record) {
+bool Compiler::condition(ActionNode& record) {
+  std::size_t nameAt = at_;
   std::string_view name = readName();
-  int variable = findVariable(name);
-  if (variable == VariableTable::kNone) failQuoting(err::UnknownVariable, name);
+  int variable = useVariable(name, nameAt);
+  if (variable == VariableLookup::kNone) return failQuoting(err::UnknownVariable, nameAt, name.size());
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
   // Whatever begins no operator (a word character, the end of the text, a lone '!') is
@@ -258,103 +285,113 @@ void Compiler::condition(ActionNode& record) {
       break;
     }
   }
-  if (found == nullptr) failFrom(err::General, at_);
+  if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotComparisonOperator);
   record.comparison = found->comparison;
   at_ += found->written.size();
   skipBlanks();
   bool negative = current() == '-';
   if (current() == '-' || current() == '+') ++at_;
-  if (!isDigit(current())) failFrom(err::IllegalNumber, at_);
+  if (!isDigit(current())) return failFrom(err::IllegalNumber, at_);
   record.value = low16(readDigits(), negative);
+  return true;
 }
 
-void Compiler::function(ActionNode& record, std::string_view name) {
+bool Compiler::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
   skipBlanks();
   // The '(' is looked for before the name: an unknown name without it is error 12.
-  if (current() != '(') failFrom(err::OpenParenExpected, at_);
+  if (current() != '(') return failFrom(err::OpenParenExpected, at_);
   ++at_;
   const Function* found = nullptr;
   for (const Function& candidate : kFunctions) {
     if (name == candidate.name) found = &candidate;
   }
-  if (found == nullptr) failQuoting(err::UnsupportedKeyFunction, name);
+  if (found == nullptr) return failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
   record.kind = found->kind;
+  bool sound = true;
   switch (found->argument) {
-    case Argument::PutArgument: putArgument(record); break;
-    case Argument::Count: count(record); break;
-    case Argument::CharacterConstant: characterConstant(record); break;
+    case Argument::PutArgument: sound = putArgument(record); break;
+    case Argument::Count: sound = count(record); break;
+    case Argument::CharacterConstant: sound = characterConstant(record); break;
     case Argument::Nothing: break;
   }
+  if (!sound) return false;
   skipBlanks();
-  if (current() != ')') failFrom(err::CloseParenExpected, at_);
+  if (current() != ')') return failFrom(err::CloseParenExpected, at_);
   ++at_;
+  return true;
 }
 
-void Compiler::putArgument(ActionNode& record) {
+bool Compiler::putArgument(ActionNode& record) {
   skipBlanks();
-  if (current() == '"') {
-    putString(record);
-    return;
-  }
+  if (current() == '"') return putString(record);
   if (atEnd() || classify(static_cast<unsigned char>(text_[at_])) != CharClass::Word) {
-    failFrom(err::QuoteExpected, at_);
+    return failFrom(err::QuoteExpected, at_);
   }
+  std::size_t nameAt = at_;
   std::string_view name = readName();
-  int variable = findVariable(name);
-  if (variable == VariableTable::kNone) failQuoting(err::UnknownVariable, name);
+  int variable = useVariable(name, nameAt);
+  if (variable == VariableLookup::kNone) return failQuoting(err::UnknownVariable, nameAt, name.size());
   record.variable = static_cast<std::int8_t>(variable);
+  return true;
 }
 
 // From the opening double quote to the closing one, escapes resolved; a line break stays a
 // newline of the string.
-void Compiler::putString(ActionNode& record) {
+bool Compiler::putString(ActionNode& record) {
   std::size_t opening = at_;
   ++at_;
   std::string& text = stringScratch();
   text.clear();
   for (;;) {
-    if (atEnd()) failFrom(err::QuoteExpected, opening);
+    if (atEnd()) return failFrom(err::QuoteExpected, opening);
     char c = text_[at_];
     ++at_;
     if (c == '"') break;
-    text.push_back(c == '\\' ? readEscape() : c);
+    if (c == '\\' && !readEscape(c)) return false;
+    text.push_back(c);
   }
   record.text = arena_.copyText(text);
   record.textLength = text.size();
+  return true;
 }
 
 // outgoback's count is read the way C's strtol reads a decimal from the character after the
 // '('; then everything up to the next ')' of the text is passed over.
-void Compiler::count(ActionNode& record) {
+bool Compiler::count(ActionNode& record) {
   std::size_t start = at_;
   std::int16_t value = readDecimal16(text_, at_);
-  if (value < 1) failFrom(err::IllegalNumber, start);
+  if (value < 1) return failFrom(err::IllegalNumber, start);
   record.value = value;
   std::size_t close = text_.find(')', at_);
-  if (close == std::string_view::npos) failBare(err::CloseParenExpected);
+  if (close == std::string_view::npos) return failBare(err::CloseParenExpected);
   at_ = close;
+  return true;
 }
 
 // One character or one escape between single quotes; blanks may stand before the closing one.
-void Compiler::characterConstant(ActionNode& record) {
+bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
-  if (current() != '\'') failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   ++at_;
-  if (atEnd()) failFrom(err::ApostropheExpected, at_);
+  if (atEnd()) return failFrom(err::ApostropheExpected, at_);
   char c = text_[at_];
   ++at_;
-  if (c == '\\') c = readEscape();
+  if (c == '\\' && !readEscape(c)) return false;
   skipBlanks();
-  if (current() != '\'') failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   ++at_;
   record.value = static_cast<std::int8_t>(c);
+  return true;
 }
 
 }  // namespace
 
-void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
-                    Arena& arena, std::int64_t line) {
-  Compiler(event, text, variables, arena, line).compile();
+bool compileActions(EventNode& event, std::string_view text, const VariableLookup& variables,
+                    Arena& arena, ActionFault* fault, ActionNotes* notes) {
+  Compiler compiler(event, text, variables, arena, notes);
+  if (compiler.compile()) return true;
+  if (fault != nullptr) *fault = compiler.fault();
+  return false;
 }
 
 }  // namespace tarnvell

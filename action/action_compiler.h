@@ -1,22 +1,52 @@
 // The action language: reading an action text from the file and compiling it into records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "action/parse_context.h"
 #include "action/records.h"
 #include "reader/arena.h"
-#include "loader/definition.h"
-#include "loader/variable_table.h"
 
 namespace tarnvell {
 
+// The first fault of an action text, at an index of the text.
+struct ActionFault {
+  enum class Quote : std::uint8_t { Rest, Name, Nothing };
+  ErrorCode code;
+  FaultCause cause;
+  std::size_t at;      // Rest: where the quoted rest starts; Name: the name; Nothing: the end
+  Quote quote;
+  std::size_t length;  // Name: the name's length
+};
+
+// What the compiler notes beside the records, for warnings and editors (indexes of the text).
+struct ActionNotes {
+  struct Use {
+    int variable;
+    std::size_t at;
+    std::size_t length;
+  };
+  std::vector<Use> uses;                // every name that found a variable
+  std::vector<std::size_t> numberless;  // variable actions whose number has no digit (stored 0)
+};
+
+// What an action text belongs to, for the warnings about it.
+struct ActionOwner {
+  bool inStatement;  // an event of a keyword statement, or an event definition
+  std::int64_t line; // where the statement or the event definition began
+};
+
 // Reads the action text at the reader up to the first '.' outside double quotes (consumed) or
 // the end of the input, creates a new event in the empty `link` and compiles the text into it.
-EventNode* readActions(Definition& definition, EventNode** link);
+// False at a fault, which the context then holds.
+bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner);
 
-// Appends the records of `text` to the event; every fault is reported with `line`.
-void compileActions(EventNode& event, std::string_view text, const VariableTable& variables,
-                    Arena& arena, std::int64_t line);
+// Appends the records of `text` to the event. False at the first fault, which goes into
+// `fault` when it is given; `notes` (may be null) collects uses and numberless numbers.
+bool compileActions(EventNode& event, std::string_view text, const VariableLookup& variables,
+                    Arena& arena, ActionFault* fault, ActionNotes* notes = nullptr);
 
 }  // namespace tarnvell

@@ -1,9 +1,12 @@
 // Reading an action text from the definition file: up to the first '.' outside double quotes,
-// a backslash taking the next character unseen. Single quotes are not tracked.
+// a backslash taking the next character unseen. Single quotes are not tracked. The compiler's
+// places, indexes of the text, are mapped back to the file's bytes, through the carriage
+// returns that the reader dropped.
 #include <string>
 
 #include "action/action_compiler.h"
 #include "reader/char_class.h"
+#include "reader/text_origin.h"
 
 namespace tarnvell {
 
@@ -23,17 +26,38 @@ bool endsInput(int c) {
 // The characters the loop below looks at; runs of all others are taken in one go.
 constexpr StopSet kSpecial{'.', '"', '\\', 255};
 
+// The '.' that closed the text begins a line and more follows it on that line: the event's own
+// '.' is probably missing, and what follows is read as something else.
+void warnIfSwallowing(ParseContext& context, const std::string& text, const ActionOwner& owner) {
+  if (text.empty() || text.back() != '\n') return;
+  LineReader& reader = context.reader;
+  int next = reader.get();
+  reader.putBack(static_cast<unsigned char>(next));
+  if (next == '\n' || endsInput(next)) return;
+  std::string message = "the '.' that begins this line closes the event ";
+  message += owner.inStatement ? "of the keyword statement" : "definition";
+  message += " begun on line " + std::to_string(owner.line) +
+             ", whose own closing '.' is probably missing";
+  context.warn("swallowed-item", std::move(message), reader.position() - 1);
+}
+
 }  // namespace
 
-EventNode* readActions(Definition& definition, EventNode** link) {
-  LineReader& reader = definition.reader;
+bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner) {
+  LineReader& reader = context.reader;
   std::string& text = textScratch();
   text.clear();
+  const std::uint64_t start = reader.position();
   bool inQuotes = false;
+  bool closedByDot = false;
   for (;;) {
     reader.appendUntil(text, kSpecial);
     int c = reader.get();
-    if (endsInput(c) || (c == '.' && !inQuotes)) break;
+    if (endsInput(c)) break;
+    if (c == '.' && !inQuotes) {
+      closedByDot = true;
+      break;
+    }
     if (c == '"') inQuotes = !inQuotes;
     text.push_back(static_cast<char>(c));
     if (c == '\\') {
@@ -44,11 +68,47 @@ EventNode* readActions(Definition& definition, EventNode** link) {
       if (escaped == LineReader::kEnd) break;
     }
   }
-  EventNode* event = definition.arena.make<EventNode>();
+  EventNode* event = context.arena.make<EventNode>();
   *link = event;
+  const bool noting = context.warnings != nullptr || context.outline != nullptr;
+  ActionNotes notes;
+  ActionFault fault{};
+  bool sound = compileActions(*event, text, context.variables, context.arena, &fault,
+                              noting ? &notes : nullptr);
+  TextOrigin origin(reader, start, text.size(), closedByDot ? 1 : 0);
+  if (context.outline != nullptr) {
+    std::uint64_t end = closedByDot ? reader.position() - 1 : reader.position();
+    context.outline->actionTexts.push_back({start, end});
+    for (const ActionNotes::Use& use : notes.uses) {
+      std::uint64_t from = origin.offsetOf(use.at);
+      context.outline->uses.push_back({use.variable, from, origin.offsetOf(use.at + use.length) - from});
+    }
+  }
+  if (context.warnings != nullptr) {
+    for (std::size_t at : notes.numberless) {
+      context.warn("not-a-number",
+                   "no digit follows the sign of this variable action, so its number is 0 "
+                   "(a digit is probably missing)",
+                   origin.offsetOf(at));
+    }
+    if (closedByDot && sound) warnIfSwallowing(context, text, owner);
+  }
+  if (sound) return true;
   // Every report about this text carries the line on which its closing '.' stands.
-  compileActions(*event, text, definition.variables, definition.arena, reader.line());
-  return event;
+  FoundFault found;
+  found.fault.code = fault.code;
+  found.fault.cause = fault.cause;
+  found.fault.classicLine = reader.line();
+  found.fault.quoted = fault.quote != ActionFault::Quote::Nothing;
+  if (fault.quote == ActionFault::Quote::Rest && fault.at < text.size()) {
+    found.fault.quote = text.substr(fault.at);
+  } else if (fault.quote == ActionFault::Quote::Name) {
+    found.fault.quote = text.substr(fault.at, fault.length);
+  }
+  found.fault.place.offset = origin.offsetOf(fault.at);
+  found.anchorOffset = reader.position();
+  found.anchorLine = reader.line();
+  return context.failWithText(std::move(found));
 }
 
 }  // namespace tarnvell

@@ -23,6 +23,7 @@ struct VariableSpan {
   std::string name;
   int index;
   std::uint64_t nameOffset;  // the name in its vars line; none (~0) for tabs and spaces
+  std::int64_t line;         // the vars line's number; 0 for tabs and spaces
 };
 
 struct VariableUse {

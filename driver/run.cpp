@@ -6,6 +6,7 @@
 #include "console/end_run.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
+#include "diag/classic_report.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
 
@@ -17,8 +18,21 @@ const char kUsage[] =
 
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
                      Console* terminal) {
+  OutputSink& sink = out();
+  if (source == nullptr) {
+    sink.write("Definition file not found: ");
+    sink.writeForeign(name);
+    endRun(255);
+  }
+  sink.write("Definition file:\t");
+  sink.writeForeign(name);
+  sink.write('\n');
   DefinitionView view;
-  view.load(name, std::move(source));
+  Diagnostics diagnostics = view.load(std::move(source));
+  if (diagnostics.fault) {
+    writeClassicReport(sink, *diagnostics.fault);
+    endRun(255);
+  }
   view.show(terminal);
 }
 

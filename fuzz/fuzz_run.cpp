@@ -1,8 +1,6 @@
 // The fuzz target: one whole run (load, listing, pipe-mode pages) over each input, held in
-// memory, done twice: with the loader reading everything itself, and with its '.' items read
-// beside it in batches of two. The two outputs and statuses must be the same and no side reading
-// may part from the loader's; anything else aborts. The end of a run throws back to here, so
-// that a report or a fault ends the input and not the fuzzing process.
+// memory. The end of a run throws back to here, so that a report or a fault ends the input and
+// not the fuzzing process.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +11,6 @@
 #include "console/output_sink.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
-#include "loader/item_pool.h"
 
 namespace {
 
@@ -28,12 +25,9 @@ struct Run {
   int status = 0;
 };
 
-Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) {
+Run runOnce(const std::uint8_t* data, std::size_t size) {
   using namespace tarnvell;
   Run run;
-  sideReading().from = sideFrom;
-  sideReading().workers = 0;
-  sideReading().batchItems = 2;  // so that short inputs make many batches
   OutputSink& sink = out();
   sink.reset();
   sink.captureInto(&run.output);
@@ -52,11 +46,6 @@ Run runOnce(const std::uint8_t* data, std::size_t size, std::uint64_t sideFrom) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Run alone = runOnce(data, size, ~std::uint64_t{0});
-  Run beside = runOnce(data, size, 0);
-  if (alone.output != beside.output || alone.status != beside.status ||
-      tarnvell::sideReading().parted != 0) {
-    std::abort();
-  }
+  runOnce(data, size);
   return 0;
 }

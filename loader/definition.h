@@ -1,20 +1,21 @@
 // Everything read from one definition file: the chain of keyword statements, the event
 // definitions, the eleven string settings and the variables. Its records live in its arena
-// and go with it at once.
+// and go with it at once. Loading writes nothing: it returns what it found.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "action/records.h"
+#include "diag/fault.h"
+#include "diag/outline.h"
+#include "loader/variable_table.h"
 #include "pattern/pattern_node.h"
 #include "reader/arena.h"
 #include "reader/byte_source.h"
 #include "reader/line_reader.h"
-#include "loader/variable_table.h"
 
 namespace tarnvell {
 
@@ -34,22 +35,26 @@ enum SettingSlot : int {
 };
 constexpr int kSettingCount = 11;
 
+struct LoadOptions {
+  int jobs = 1;              // threads that may read (1: the loader's alone)
+  bool warnings = false;     // whether warnings are looked for
+  Outline* outline = nullptr;  // filled when given
+};
+
 struct Definition {
   Definition();
   Definition(const Definition&) = delete;
   Definition& operator=(const Definition&) = delete;
 
-  // Opens the named file and reads it whole; a fault ends the run with its report.
-  void load(const std::string& name);
-  // The same over a source already opened (none: the file could not be opened).
-  void load(const std::string& name, std::unique_ptr<ByteSource> source);
+  // Reads the whole source; returns the first fault (the file then holds what was read before
+  // it) and the warnings before it.
+  Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
 
-  // Declared first, so that they outlive every pointer into them: the loader's arena, and
-  // those of the threads that read statements and event definitions beside it.
-  Arena arena;
-  std::vector<Arena> sideArenas;
+  Arena arena;  // declared first, so that it outlives every pointer into it
   PatternNode* statements = nullptr;  // the first statement's root; null when the file holds none
   EventNode* events = nullptr;
+  std::uint64_t statementCount = 0;
+  std::uint64_t eventCount = 0;
   LineReader reader;
   std::uint64_t length = 0;  // where the loader stops: the file's length short of trailing CRs
   std::optional<std::string> settings[kSettingCount];
@@ -58,11 +63,6 @@ struct Definition {
   // Working storage of setting lines, reused from line to line.
   std::string settingName;
   std::string settingRest;
-
- private:
-  // The items from the reader's position to the end; with workers >= 0, '.' items are read
-  // by an ItemPool with that many workers.
-  void readItems(int workers);
 };
 
 }  // namespace tarnvell

@@ -1,13 +1,13 @@
 // Setting lines. The name is taken from the reader, the rest of the line is read whole and
-// examined in memory; a fault is reported from exactly the offending character.
+// examined in memory; a fault is placed at exactly the offending character.
 #include "loader/setting_line.h"
 
 #include <string>
 #include <string_view>
 
-#include "diag/report.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
+#include "reader/text_origin.h"
 
 namespace tarnvell {
 
@@ -25,47 +25,55 @@ constexpr Keyword kKeywords[] = {
     {"endblock", EndBlock}, {"duplicate", DuplicateCharacter},
 };
 
-// The line being read: where its rest starts and ends in the file, for reports.
+// The line being read: its rest (after the name) in memory and where that stands in the file.
 struct SettingLine {
   Definition& definition;
+  ParseContext& context;
   std::int64_t line;
-  std::uint64_t nameStart;
-  std::uint64_t restStart;
-  std::uint64_t lineEnd;
+  std::string_view name;
   std::string_view rest;
+  TextOrigin origin;
 
-  // Reports `code`, quoting the file from the character at `p` of the rest of the line.
-  [[noreturn]] void failAt(ErrorCode code, std::size_t p) const {
-    LineReader& reader = definition.reader;
-    reader.seek(restStart);
-    for (std::size_t i = 0; i < p; ++i) reader.get();
-    failFrom(code, reader.position());
+  std::uint64_t offsetOf(std::size_t p) { return origin.offsetOf(p); }
+  // A fault quoting the file from the character at `p` of the rest.
+  bool failAt(ErrorCode code, std::size_t p, FaultCause cause = FaultCause::None) {
+    return failFrom(code, offsetOf(p), cause);
   }
-  [[noreturn]] void failFrom(ErrorCode code, std::uint64_t offset) const {
-    LineReader& reader = definition.reader;
-    reader.seek(lineEnd);
-    reportReaderError(code, line, reader, static_cast<std::int64_t>(lineEnd - offset));
+  bool failFrom(ErrorCode code, std::uint64_t offset, FaultCause cause = FaultCause::None) {
+    context.failInFile(code, line, offset, cause);
+    context.fault->anchorOffset = offset;
+    context.fault->anchorLine = line;
+    return false;
+  }
+  void warnAt(std::string_view warning, std::string message, std::size_t p) {
+    std::uint64_t offset = offsetOf(p);
+    context.warnAt(warning, std::move(message), offset, offset, line);
   }
 };
 
 bool isWord(char c) { return classify(static_cast<unsigned char>(c)) == CharClass::Word; }
 
-void declareVariables(const SettingLine& setting, std::size_t p) {
+bool declareVariables(SettingLine& setting, std::size_t p) {
   std::string_view rest = setting.rest;
   VariableTable& variables = setting.definition.variables;
   p = skipBlanks(rest, p);
-  if (p == rest.size()) return;
+  if (p == rest.size()) return true;
   for (;;) {
-    if (p == rest.size() || !isWord(rest[p])) setting.failAt(err::NameExpected, p);
+    if (p == rest.size() || !isWord(rest[p])) return setting.failAt(err::NameExpected, p);
     std::size_t start = p;
     while (p < rest.size() && isWord(rest[p])) ++p;
     std::string_view name = rest.substr(start, p - start);
-    if (variables.find(name) != VariableTable::kNone) setting.failAt(err::DuplicateVariable, start);
-    if (variables.count() >= VariableTable::kMaxVariables) setting.failAt(err::General, start);
-    variables.declare(name);
+    if (variables.find(name) != VariableTable::kNone) return setting.failAt(err::DuplicateVariable, start);
+    if (variables.count() >= VariableTable::kMaxVariables) {
+      return setting.failAt(err::General, start, FaultCause::TooManyVariables);
+    }
+    int index = variables.declare(name);
+    if (Outline* outline = setting.context.outline) {
+      outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
+    }
     p = skipBlanks(rest, p);
-    if (p == rest.size()) return;
-    if (rest[p] != ',') setting.failAt(err::CommaExpected, p);
+    if (p == rest.size()) return true;
+    if (rest[p] != ',') return setting.failAt(err::CommaExpected, p);
     p = skipBlanks(rest, p + 1);
   }
 }
@@ -78,12 +86,19 @@ char escaped(char c) {
   }
 }
 
+// What was taken as the opening quote, for the warning about it.
+std::string described(char c) {
+  if (c == ' ') return "the blank";
+  if (c == '\t') return "the tab";
+  return std::string("'") + c + "'";
+}
+
 // Values start right after the '=' or a ','; the first character there stands for the opening
 // double quote and is not examined.
-void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) {
+bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
   std::string_view rest = setting.rest;
   for (;;) {
-    if (valueStart >= rest.size()) setting.failAt(err::QuoteExpected, rest.size());
+    if (valueStart >= rest.size()) return setting.failAt(err::QuoteExpected, rest.size());
     std::string value;
     std::size_t q = valueStart + 1;
     while (q < rest.size() && rest[q] != '"') {
@@ -98,19 +113,28 @@ void storeStrings(const SettingLine& setting, int slot, std::size_t valueStart) 
         value.push_back(rest[q++]);
       }
     }
-    if (q >= rest.size()) setting.failAt(err::QuoteExpected, valueStart);
+    if (q >= rest.size()) return setting.failAt(err::QuoteExpected, valueStart);
+    if (rest[valueStart] != '"' && setting.context.warnings != nullptr) {
+      char after = valueStart > 0 ? rest[valueStart - 1] : '=';
+      setting.warnAt("empty-setting",
+                     described(rest[valueStart]) + " after '" + after +
+                         "' is taken as the opening quote, so '" + std::string(setting.name) +
+                         "' stores " + (value.empty() ? "an empty value" : "\"" + value + "\"") +
+                         "; the '\"' probably belongs right after '" + after + "'",
+                     valueStart);
+    }
     setting.definition.settings[slot] = std::move(value);
     if (slot == StringCharacter || slot == StartBlock || slot == EndBlock) ++slot;
     std::size_t p = q + 1;
-    if (p >= rest.size() || rest[p] != ',') return;
+    if (p >= rest.size() || rest[p] != ',') return true;
     valueStart = p + 1;
   }
 }
 
 }  // namespace
 
-void readSettingLine(Definition& definition, std::int64_t line) {
-  LineReader& reader = definition.reader;
+bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line) {
+  LineReader& reader = context.reader;
   std::uint64_t nameStart = reader.position();
   std::string& name = definition.settingName;
   name.clear();
@@ -125,29 +149,31 @@ void readSettingLine(Definition& definition, std::int64_t line) {
   std::uint64_t restStart = reader.position();
   std::string& rest = definition.settingRest;
   reader.readLine(rest, '\n');
-  SettingLine setting{definition, line, nameStart, restStart, reader.position(), rest};
+  SettingLine setting{definition, context, line, name, rest,
+                      TextOrigin(reader, restStart, rest.size(), 1)};
 
   std::size_t p = skipBlanks(rest, 0);
-  if (p == rest.size() || rest[p] != '=') setting.failAt(err::EqualsExpected, p);
+  if (p == rest.size() || rest[p] != '=') return setting.failAt(err::EqualsExpected, p);
 
   int variable = definition.variables.find(name);
   if (variable != VariableTable::kNone) {
     std::size_t number = p + 1;
     definition.variables.setValue(variable, readDecimal16(rest, number));
-    return;
-  }
-  if (name == "vars") {
-    declareVariables(setting, p + 1);
-    return;
-  }
-  for (const Keyword& keyword : kKeywords) {
-    if (name == keyword.name) {
-      storeStrings(setting, keyword.firstSlot, p + 1);
-      return;
+    if (number == p + 1 && context.warnings != nullptr) {
+      // A value with no digit at all stores 0.
+      setting.warnAt("not-a-number",
+                     "the value of '" + name + "' holds no digit, so it is set to 0 (a number "
+                     "is probably missing)",
+                     skipBlanks(rest, p + 1));
     }
+    return true;
+  }
+  if (name == "vars") return declareVariables(setting, p + 1);
+  for (const Keyword& keyword : kKeywords) {
+    if (name == keyword.name) return storeStrings(setting, keyword.firstSlot, p + 1);
   }
   // A misspelt keyword must not pass unseen.
-  setting.failFrom(err::UnknownVariable, nameStart);
+  return setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
 }
 
 }  // namespace tarnvell

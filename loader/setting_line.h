@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "action/parse_context.h"
 #include "loader/definition.h"
 
 namespace tarnvell {
 
 // Reads one setting line, its line end included; the reader stands at its first character.
-void readSettingLine(Definition& definition, std::int64_t line);
+// False at a fault, which the context then holds.
+bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line);
 
 }  // namespace tarnvell

@@ -7,18 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "action/parse_context.h"
+
 namespace tarnvell {
 
-class VariableTable {
+class VariableTable final : public VariableLookup {
  public:
   // A table can hold 128 variables, indexes 0 to 127.
   static constexpr int kMaxVariables = 128;
-  static constexpr int kNone = -1;
 
   VariableTable();
 
   // The index of the variable with that name, or kNone.
-  int find(std::string_view name) const {
+  int find(std::string_view name) const override {
     // Most names looked up in action texts are function names, not variables: a name whose
     // length and first byte no variable shares is known absent without hashing it.
     if (name.empty() || !(shapes_[shapeRow(name)] >> (name[0] & 63) & 1)) return kNone;

@@ -1,18 +1,16 @@
 // The link operations of pattern nodes.
 #include "pattern/pattern_node.h"
 
-#include "diag/report.h"
-
 namespace tarnvell {
 
-void PatternNode::addLinkKind(SlotKind kind) {
+bool PatternNode::addLinkKind(SlotKind kind) {
   for (SlotKind& entry : linkOrder) {
     if (entry == SlotKind::Free) {
       entry = kind;
-      return;
+      return true;
     }
   }
-  reportTextError(err::General, 0);
+  return false;
 }
 
 int PatternNode::linkFromParent() const {

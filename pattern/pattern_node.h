@@ -45,8 +45,8 @@ struct PatternNode {
     textLength = bytes.size();
   }
 
-  // Records a link kind in the first free entry; a sixth is error 0 with no line and no text.
-  void addLinkKind(SlotKind kind);
+  // Records a link kind in the first free entry; false when all five are used.
+  bool addLinkKind(SlotKind kind);
   // The link that entry i names: a node, or (for Event) the event; null when free.
   const void* linkAt(int i) const {
     switch (linkOrder[i]) {

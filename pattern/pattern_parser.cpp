@@ -6,7 +6,6 @@
 #include <string>
 
 #include "action/action_compiler.h"
-#include "diag/report.h"
 #include "reader/char_class.h"
 
 namespace tarnvell {
@@ -74,36 +73,66 @@ constexpr StopSet kTextStops{'?', '.', '\\', kEndOfInput};
 
 class StatementParser {
  public:
-  StatementParser(Definition& definition, std::string& gathered)
-      : definition_(definition), reader_(definition.reader), gathered_(gathered) {}
+  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
+      : context_(context), reader_(context.reader), gathered_(gathered),
+        statementLine_(statementLine) {}
 
   // Parses the part that begins at `first`, nested `depth` parts below the statement level.
-  // Returns at the command that closes it (for the statement level: at "?.", given back).
-  void parsePart(PatternNode* first, int depth);
+  // Returns at the command that closes it (for the statement level: at "?.", given back);
+  // false at a fault.
+  bool parsePart(PatternNode* first, int depth);
 
  private:
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
-  [[noreturn]] void failAtCommand(ErrorCode code) {
-    reportReaderError(code, reader_.line(), reader_, 2);
+  bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
+    return context_.failBack(code, 2, cause);
   }
-  // Leaves the gathered text in a node of its own and returns that node.
-  PatternNode* storeText(PatternNode* current);
+  // Leaves the gathered text in a node of its own; false when the node has no room for the link.
+  bool storeText(PatternNode*& current);
+  // Records a link kind on the node; a node with no free entry left is error 0.
+  bool recordLink(PatternNode* node, SlotKind kind);
+  // A '.' of the text that begins a line: the statement's "?." was probably written ".", and
+  // the next statement was taken into this one.
+  void warnSwallowed(std::uint64_t at);
 
-  Definition& definition_;
+  ParseContext& context_;
   LineReader& reader_;
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
+  std::int64_t statementLine_;
+  unsigned char previous_ = 0;  // the character read before the current one
 };
 
-PatternNode* StatementParser::storeText(PatternNode* current) {
+// A node records at most two kinds; a sixth would find no free entry.
+bool StatementParser::recordLink(PatternNode* node, SlotKind kind) {
+  if (node->addLinkKind(kind)) return true;
+  FoundFault found;
+  found.fault.code = err::General;
+  found.fault.cause = FaultCause::TooManyLinks;
+  found.fault.quoted = false;
+  found.fault.place.offset = reader_.position();
+  found.anchorOffset = reader_.position();
+  found.anchorLine = reader_.line();
+  return context_.failWithText(std::move(found));
+}
+
+bool StatementParser::storeText(PatternNode*& current) {
   if (current->hasText()) {
-    current->addLinkKind(SlotKind::Continuation);
-    current = current->ensureContinuation(definition_.arena);
+    if (!recordLink(current, SlotKind::Continuation)) return false;
+    current = current->ensureContinuation(context_.arena);
   }
-  current->setText(definition_.arena, gathered_);
+  current->setText(context_.arena, gathered_);
   gathered_.clear();
-  return current;
+  return true;
+}
+
+void StatementParser::warnSwallowed(std::uint64_t at) {
+  context_.warn("swallowed-item",
+                "a line of this keyword statement (begun on line " + std::to_string(statementLine_) +
+                    ") begins with '.': its \"?.\" was probably written \".\", and the next "
+                    "statement was taken into it",
+                at);
 }
 
 PartKind partOf(const PatternNode* first) {
@@ -112,7 +141,7 @@ PartKind partOf(const PatternNode* first) {
                                                                          : ChoicePart;
 }
 
-void StatementParser::parsePart(PatternNode* first, int depth) {
+bool StatementParser::parsePart(PatternNode* first, int depth) {
   const PartKind part = partOf(first);
   PatternNode* current = first;
   gathered_.clear();
@@ -121,6 +150,7 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
     switch (c) {
       case '?': {
         unsigned char d = next();
+        previous_ = d;
         if (d == '?') {
           gathered_.push_back('?');
           continue;
@@ -133,42 +163,44 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
           gathered_.push_back(static_cast<char>(kWildStar));
           continue;
         }
-        current = storeText(current);
+        if (!storeText(current)) return false;
         if (classify(d) == CharClass::Word) {
           reader_.putBack(d);
-          current->addLinkKind(SlotKind::Event);
-          readActions(definition_, &current->event);
+          if (!recordLink(current, SlotKind::Event)) return false;
+          if (!readActions(context_, &current->event, {true, statementLine_})) return false;
+          previous_ = '.';
           continue;
         }
         Cell cell = commandCell(d, part);
         switch (cell.step) {
           case Step::OpenChoice:
           case Step::OpenOptional: {
-            if (depth >= kMaxPartDepth) failAtCommand(err::General);
+            if (depth >= kMaxPartDepth) return failAtCommand(err::General, FaultCause::PartsTooDeep);
             bool choice = cell.step == Step::OpenChoice;
-            current->addLinkKind(choice ? SlotKind::Choice : SlotKind::Optional);
-            PatternNode* child = choice ? current->ensureChoice(definition_.arena)
-                                        : current->ensureOptional(definition_.arena);
-            parsePart(child, depth + 1);
+            if (!recordLink(current, choice ? SlotKind::Choice : SlotKind::Optional)) return false;
+            PatternNode* child = choice ? current->ensureChoice(context_.arena)
+                                        : current->ensureOptional(context_.arena);
+            if (!parsePart(child, depth + 1)) return false;
             gathered_.clear();
             continue;
           }
           case Step::NextAlternative:
-            current->addLinkKind(SlotKind::Alternative);
-            current = current->ensureAlternative(definition_.arena);
+            if (!recordLink(current, SlotKind::Alternative)) return false;
+            current = current->ensureAlternative(context_.arena);
             continue;
           case Step::ClosePart:
-            return;
+            return true;
           case Step::EndStatement:
             reader_.putBack('.');
             reader_.putBack('?');
-            return;
+            return true;
           case Step::Fail:
-            failAtCommand(cell.code);
+            return failAtCommand(cell.code);
         }
         continue;
       }
       case '.': {
+        std::uint64_t at = reader_.position() - 1;
         unsigned char second = next();
         unsigned char third = next();
         if (second == '.' && third == '.') {
@@ -176,36 +208,43 @@ void StatementParser::parsePart(PatternNode* first, int depth) {
         } else {
           reader_.putBack(third);
           reader_.putBack(second);
+          if (previous_ == '\n' && context_.warnings != nullptr) warnSwallowed(at);
           gathered_.push_back('.');
         }
+        previous_ = '.';
         continue;
       }
       case '\\': {
         unsigned char d = next();
         unsigned char byte = escapedByte(d);
-        if (byte == 0) failAtCommand(err::IllegalEscape);
+        if (byte == 0) return failAtCommand(err::IllegalEscape);
+        previous_ = 0;
         gathered_.push_back(static_cast<char>(byte));
         continue;
       }
       case kEndOfInput:
-        reportReaderError(kEndOfInputError[part], reader_.line(), reader_, 0);
+        return context_.failBack(kEndOfInputError[part], 0,
+                                 part == StatementLevel ? FaultCause::EndInsideStatement
+                                                        : FaultCause::None);
       default:
         gathered_.push_back(static_cast<char>(c));
         reader_.appendUntil(gathered_, kTextStops);
+        previous_ = static_cast<unsigned char>(gathered_.back());
     }
   }
 }
 
 }  // namespace
 
-void parsePatternPart(Definition& definition, PatternNode* first, ParseMode) {
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
   // Kept from statement to statement (one for each thread that reads statements), so that
   // gathering text allocates only when a run is longer than any before; an unusually long
   // one does not keep its memory.
   thread_local std::string gathered;
   constexpr std::size_t kKeptCapacity = 1 << 16;
-  StatementParser(definition, gathered).parsePart(first, 0);
+  bool sound = StatementParser(context, gathered, statementLine).parsePart(first, 0);
   if (gathered.capacity() > kKeptCapacity) std::string().swap(gathered);
+  return sound;
 }
 
 }  // namespace tarnvell

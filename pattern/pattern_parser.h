@@ -2,17 +2,18 @@
 // '.' up to its top-level "?.", into a tree of pattern nodes.
 #pragma once
 
+#include <cstdint>
+
+#include "action/parse_context.h"
 #include "pattern/pattern_node.h"
-#include "loader/definition.h"
 
 namespace tarnvell {
-
-enum class ParseMode { Sequence = 0, Choice = 1 };
 
 // Parts nest at most this deep; the "?(" or "?[" that would open one deeper is error 0.
 constexpr int kMaxPartDepth = 1000;
 
-// Fills `first` (a fresh root) with the statement. On return the reader yields "?." again.
-void parsePatternPart(Definition& definition, PatternNode* first, ParseMode mode);
+// Fills `first` (a fresh root) with the statement that began on `statementLine`. On return the
+// reader yields "?." again; false at a fault, which the context then holds.
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine);
 
 }  // namespace tarnvell

@@ -51,7 +51,8 @@ class LineReader {
   void open(std::unique_ptr<ByteSource> source);
   // The same over a source that the caller keeps.
   void openBorrowed(ByteSource& source);
-  bool isOpen() const { return source_ != nullptr; }
+  // The source being read; null when closed.
+  ByteSource* source() const { return source_; }
   void close();
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).

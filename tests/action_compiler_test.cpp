@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "action/action_compiler.h"
+#include "console/output_sink.h"
+#include "diag/classic_report.h"
+#include "loader/variable_table.h"
 #include "tests/runner.h"
 
 namespace tarnvell {
@@ -79,9 +82,23 @@ Compiled compile(std::string_view text, bool wordsAsVariables = false) {
   Arena arena;
   EventNode event;
   Compiled result;
-  test::RunResult run = test::captureRun([&] { compileActions(event, text, variables, arena, kLine); });
-  result.report = run.output;
-  result.status = run.status;
+  ActionFault fault{};
+  if (!compileActions(event, text, variables, arena, &fault)) {
+    // The classic report that a text of line 7 gives for the fault.
+    Fault classic;
+    classic.code = fault.code;
+    classic.textForm = true;
+    classic.classicLine = kLine;
+    classic.quoted = fault.quote != ActionFault::Quote::Nothing;
+    if (fault.quote == ActionFault::Quote::Rest && fault.at < text.size()) classic.quote = text.substr(fault.at);
+    if (fault.quote == ActionFault::Quote::Name) classic.quote = text.substr(fault.at, fault.length);
+    test::RunResult run = test::captureRun([&] {
+      writeClassicReport(out(), classic);
+      out().flush();
+    });
+    result.report = run.output;
+    result.status = 255;
+  }
   for (const ActionNode* r = event.actions; r != nullptr; r = r->next) {
     if (!result.shape.empty()) result.shape += ' ';
     result.shape += describe(*r);

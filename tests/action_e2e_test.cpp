@@ -79,7 +79,7 @@ TEST(ActionFiles, EventDefinitionsStandInFileOrderWithTheirKeys) {
   std::string ignored;
   out().reset();
   out().captureInto(&ignored);
-  definition.load("t.def", std::make_unique<MemorySource>(
+  definition.load(std::make_unique<MemorySource>(
                                "vars = x\n.'a' x+1, put(\"hi\").\n.'b' .\n.'c' if(x=2)<>.\n", 3));
   out().captureInto(nullptr);
 

@@ -12,7 +12,6 @@
 #include "console/output_sink.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
-#include "loader/item_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -104,36 +103,12 @@ RunResult captureRun(const std::function<void()>& body) {
   return result;
 }
 
-static RunResult runOnce(std::string_view contents, std::size_t piece, std::uint64_t sideFrom,
-                         int workers, std::size_t batchItems) {
-  SideReading& side = sideReading();
-  side.from = sideFrom;
-  side.workers = workers;
-  side.batchItems = batchItems;
+RunResult runInProcess(std::string_view contents, std::size_t piece) {
   RunResult result = captureRun([&] {
     checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr);
     endRun(0);
   });
-  side.from = SideReading().from;
-  side.workers = SideReading().workers;
-  side.batchItems = SideReading().batchItems;
   result.output = banner() + result.output;
-  return result;
-}
-
-RunResult runInProcess(std::string_view contents, std::size_t piece) {
-  RunResult result = runOnce(contents, piece, ~std::uint64_t{0}, -1, SideReading().batchItems);
-  // Read with its '.' items beside the loader (on this thread in full batches, and on two
-  // workers in batches of three items), the file must give the very same run, and no side
-  // reading may part from the loader's.
-  for (int workers : {0, 2}) {
-    int partedBefore = sideReading().parted;
-    RunResult side = runOnce(contents, piece, 0, workers, workers == 0 ? SideReading().batchItems : 3);
-    EXPECT_TRUE(side.output == result.output)
-        << "read beside the loader by " << workers << " workers:\n" << side.output.substr(0, 2000);
-    EXPECT_EQ(side.status, result.status) << "read beside the loader by " << workers << " workers";
-    EXPECT_EQ(sideReading().parted, partedBefore) << "a side reading parted";
-  }
   return result;
 }
 

@@ -13,7 +13,7 @@ void loadQuietly(DefinitionView& view, const std::string& contents, std::size_t 
   OutputSink& sink = out();
   sink.reset();
   sink.captureInto(&written);
-  view.load("t.def", std::make_unique<MemorySource>(contents, piece));
+  view.load(std::make_unique<MemorySource>(contents, piece));
   sink.reset();
   sink.captureInto(nullptr);
 }

@@ -1,0 +1,87 @@
+// Where faults and warnings are placed: the line and column of the offending character, by
+// the GNU rule (tabs to 8k+1, carriage returns counting nothing, a UTF-8 sequence one column),
+// for every kind of fault, with its source line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "loader/definition.h"
+
+namespace tarnvell {
+namespace {
+
+Diagnostics check(const std::string& contents, bool warnings = false, std::size_t piece = 0) {
+  Definition definition;
+  LoadOptions options;
+  options.warnings = warnings;
+  return definition.load(std::make_unique<MemorySource>(contents, piece), options);
+}
+
+std::string where(const Place& place) {
+  return std::to_string(place.line) + ":" + std::to_string(place.column);
+}
+
+struct PlaceCase {
+  const char* name;
+  std::string file;
+  int code;
+  const char* place;        // LINE:COLUMN
+  std::string sourceLine;
+};
+
+class FaultPlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(FaultPlaces, AreTheOffendingCharacter) {
+  const PlaceCase& c = GetParam();
+  for (std::size_t piece : {0, 1, 3}) {
+    Diagnostics d = check(c.file, false, piece);
+    ASSERT_TRUE(d.fault.has_value());
+    EXPECT_EQ(d.fault->code, c.code);
+    EXPECT_EQ(where(d.fault->place), c.place) << "read in pieces of " << piece;
+    EXPECT_EQ(d.fault->place.sourceLine, c.sourceLine);
+  }
+}
+
+const PlaceCase kPlaces[] = {
+    {"LineOfABlank", "tabs = 1\n x\n", 1, "2:1", " x"},
+    {"StrayCharacterAfterText", "tabs = 1\n\n-\n", 1, "3:1", "-"},
+    {"SettingWithoutEquals", "stringchar\n", 17, "1:11", "stringchar"},
+    {"SettingAfterTab", "onelinecomm\t-\n", 17, "1:17", "onelinecomm\t-"},
+    {"VarsDuplicate", "vars = a, a\n", 18, "1:11", "vars = a, a"},
+    {"VarsCommaAtEnd", "vars = a,\r\n", 19, "1:10", "vars = a,"},
+    {"VarsAfterCrInLine", "vars = a\r b\n", 16, "1:10", "vars = a b"},
+    {"UnknownSetting", "\nstringchr = \"a\"\n", 8, "2:1", "stringchr = \"a\""},
+    {"StatementCommand", ".a?/b?.\n", 3, "1:3", ".a?/b?."},
+    {"StatementEscape", "tabs=1\n.x\t\\q?.\n", 15, "2:9", ".x\t\\q?."},
+    {"StatementEscapeAfterUtf8", ".\xc3\xa9\xc3\xa9\\q?.\n", 15, "1:4", ".\xc3\xa9\xc3\xa9\\q?."},
+    {"StatementEndOfFile", ".abc\ndef", 0, "2:4", "def"},
+    {"OptionalNotClosedOnLaterLine", ".a?[b\nc?.\n", 4, "2:2", "c?."},
+    {"ActionOnThirdLineOfFive", "vars = x\n.'k' x+1\nx+2\nput(y)\nx+3\n.\n", 8, "4:5", "put(y)"},
+    {"ActionRestAfterCrLf", "vars = x\r\n.'k' x+1\r\nif(x=1)<\r\nx+1 >>.\r\n", 24, "4:6", "x+1 >>."},
+    {"ActionWithoutQuoteAtEnd", ".'k' if(tabs=1)<\n\n.\n", 25, "3:1", "."},
+    {"ActionInStatementEvent", ".a?tabs+1 frob(1).?.\n", 2, "1:11", ".a?tabs+1 frob(1).?."},
+    {"TabBeforeColumn", "\t\t.x?/?.\n", 1, "1:1", "\t\t.x?/?."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultPlaces, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+TEST(FaultPlaces, TabsMoveToTheNextColumnOfEight) {
+  Diagnostics d = check(".ab\tc\td?)?.\n");
+  ASSERT_TRUE(d.fault.has_value());
+  EXPECT_EQ(d.fault->code, 26);
+  EXPECT_EQ(where(d.fault->place), "1:18");
+  EXPECT_EQ(d.fault->place.indexInLine, 7u);
+}
+
+TEST(FaultPlaces, TheClassicQuoteIsUnchanged) {
+  Diagnostics d = check("vars = x\n.'k' x+1\nput(y)\n.\n");
+  ASSERT_TRUE(d.fault.has_value());
+  EXPECT_TRUE(d.fault->textForm);
+  EXPECT_EQ(d.fault->classicLine, 4);
+  EXPECT_EQ(d.fault->quote, "y");
+}
+
+}  // namespace
+}  // namespace tarnvell
