@@ -26,7 +26,13 @@ nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::
 // CompletionItem[] for this place (maybe empty).
 nlohmann::json completionAt(const CheckedText& checked, Position at);
 
-// The variable named at this offset (by a use, its vars line or a value line), or -1.
-int variableAt(const CheckedText& checked, std::uint64_t offset);
+// A variable named in the text: its place in outline.variables and the bytes of the name.
+struct NamedVariable {
+  int variable = -1;  // -1: no variable is named there
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+// The variable named at this offset, by a use, its vars line or a value line.
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset);
 
 }  // namespace tarnvell::lsp

@@ -19,7 +19,7 @@ std::string variableText(const CheckedText& checked, int index) {
   const VariableSpan& variable = checked.outline.variables[static_cast<std::size_t>(index)];
   std::string text = "`" + variable.name + "`: variable " + std::to_string(variable.index);
   if (variable.nameOffset == ~std::uint64_t{0}) return text + ", built in";
-  return text + ", declared on line " + std::to_string(checked.lines.position(variable.nameOffset).line + 1);
+  return text + ", declared on line " + std::to_string(variable.line);
 }
 
 // A fence longer than any run of backquotes in the page.
@@ -38,8 +38,11 @@ std::string codeBlock(const std::string& page) {
 
 nlohmann::json hoverAt(const CheckedText& checked, Position at) {
   std::uint64_t offset = checked.lines.offset(at);
-  int variable = variableAt(checked, offset);
-  if (variable >= 0) return {{"contents", markdown(variableText(checked, variable))}};
+  NamedVariable named = variableAt(checked, offset);
+  if (named.variable >= 0) {
+    return {{"contents", markdown(variableText(checked, named.variable))},
+            {"range", rangeOf(checked.lines, named.begin, named.end)}};
+  }
 
   const ItemSpan* item = itemAt(checked.outline, offset);
   if (item == nullptr) return nullptr;

@@ -33,6 +33,9 @@ const ItemSpan* itemAt(const Outline& outline, std::uint64_t offset) {
 }
 
 const PatternNode* statementRoot(const CheckedText& checked, const ItemSpan& item) {
+  // A statement that the fault cut short was not read whole: it is not drawn.
+  const std::optional<Fault>& fault = checked.diagnostics.fault;
+  if (fault && item.end > fault->place.offset) return nullptr;
   const std::vector<ItemSpan>& items = checked.outline.items;
   std::size_t before = 0;
   for (const ItemSpan* at = items.data(); at != &item; ++at) {

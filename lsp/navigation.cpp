@@ -18,32 +18,36 @@ int positionOfIndex(const Outline& outline, int index) {
 
 }  // namespace
 
-int variableAt(const CheckedText& checked, std::uint64_t offset) {
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
   const Outline& outline = checked.outline;
   for (const VariableUse& use : outline.uses) {
-    if (offset >= use.offset && offset < use.offset + use.length) return positionOfIndex(outline, use.index);
+    if (offset >= use.offset && offset < use.offset + use.length) {
+      return {positionOfIndex(outline, use.index), use.offset, use.offset + use.length};
+    }
   }
   for (std::size_t i = 0; i < outline.variables.size(); ++i) {
     const VariableSpan& variable = outline.variables[i];
     if (variable.nameOffset != kNoPlace && offset >= variable.nameOffset &&
         offset < variable.nameOffset + variable.name.size()) {
-      return static_cast<int>(i);
+      return {static_cast<int>(i), variable.nameOffset, variable.nameOffset + variable.name.size()};
     }
   }
   // A value line names its variable first.
   const ItemSpan* item = itemAt(outline, offset);
   if (item != nullptr && item->kind == ItemKind::Setting && offset < item->begin + item->name.size()) {
     for (std::size_t i = 0; i < outline.variables.size(); ++i) {
-      if (outline.variables[i].name == item->name) return static_cast<int>(i);
+      if (outline.variables[i].name == item->name) {
+        return {static_cast<int>(i), item->begin, item->begin + item->name.size()};
+      }
     }
   }
-  return -1;
+  return {};
 }
 
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri) {
-  int variable = variableAt(checked, checked.lines.offset(at));
-  if (variable < 0) return nullptr;
-  const VariableSpan& span = checked.outline.variables[static_cast<std::size_t>(variable)];
+  NamedVariable named = variableAt(checked, checked.lines.offset(at));
+  if (named.variable < 0) return nullptr;
+  const VariableSpan& span = checked.outline.variables[static_cast<std::size_t>(named.variable)];
   if (span.nameOffset == kNoPlace) return nullptr;
   return {{"uri", uri}, {"range", rangeOf(checked.lines, span.nameOffset, span.nameOffset + span.name.size())}};
 }

@@ -99,6 +99,8 @@ void Session::request(const json& id, const std::string& method, const json& par
     return;
   }
   if (method == "shutdown") {
+    // What was opened or changed before is still published.
+    settle();
     shuttingDown_ = true;
     reply(id, nullptr);
     return;
