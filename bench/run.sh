@@ -3,7 +3,8 @@
 # (10 MB and 100 MB mixed, CR LF and nested variants, settings and comments alone), and prints
 # tarnvell's time against `wc -l` and `cat` on each file (standard output to /dev/null; the
 # best of RUNS runs, each run of tarnvell taken in turn with its baselines), the ratios, the
-# 100 MB / 10 MB scaling, peak memory against file size, and the reader's throughput.
+# 100 MB / 10 MB scaling, peak memory against file size, the reader's throughput, and the
+# language server's re-check of a 1 MB file.
 # Usage: bench/run.sh [RUNS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,3 +96,7 @@ echo
 echo "The reader alone (LineReader::get, 64 MB mixed; M/s are MiB/s):"
 (cd "$build" && ./bench/tarnvell_reader_bench --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_(median) ')
+
+echo
+echo "The language server: a 1 MB file re-checked, didChange written to publishDiagnostics read:"
+"$build/bench/tarnvell_lsp_bench" "$runs"
