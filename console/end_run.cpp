@@ -14,6 +14,10 @@ static bool ending = false;
 void setRunEnder(RunEnder ender) { runEnder = ender; }
 void setRunCleanup(RunCleanup cleanup) { runCleanup = cleanup; }
 
+void runCleanupOnly() {
+  if (runCleanup != nullptr) runCleanup();
+}
+
 void endRun(int status) {
   // A failed flush calls endRun again; the second call must not flush once more.
   if (!ending) {

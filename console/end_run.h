@@ -14,5 +14,7 @@ void setRunEnder(RunEnder ender);
 // Called by endRun before the exit, to give the terminal back; none by default.
 using RunCleanup = void (*)();
 void setRunCleanup(RunCleanup cleanup);
+// Runs that cleanup alone, for an ending that takes no other step of endRun.
+void runCleanupOnly();
 
 }  // namespace tarnvell

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/end_run.h"
+#include "console/out_of_memory.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
 #include "diag/classic_report.h"
@@ -37,6 +38,7 @@ void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source
 }
 
 void runTarnvell(int argc, char** argv) {
+  installOutOfMemoryHandler();
   if (argc >= 2 && std::string_view(argv[1]) == "--lsp") endRun(serveLanguage(0, 1));
   OutputSink& sink = out();
   sink.setTerminal(outputIsTerminal());

@@ -37,8 +37,6 @@ int VariableTable::declare(std::string_view name) {
   names_.emplace_back(name);
   values_.push_back(0);
   if (!name.empty()) shapes_[shapeRow(name)] |= std::uint64_t{1} << (name[0] & 63);
-  // The index stays at most half full, so that a free slot always ends a probe soon.
-  if (static_cast<std::size_t>(count()) * 2 > slots_.size()) rebuild(slots_.size() * 2);
   insert(index);
   return index;
 }
@@ -48,11 +46,6 @@ void VariableTable::insert(int index) {
   std::size_t slot = hashName(names_[static_cast<std::size_t>(index)]) & mask;
   while (slots_[slot] != kNone) slot = (slot + 1) & mask;
   slots_[slot] = index;
-}
-
-void VariableTable::rebuild(std::size_t size) {
-  slots_.assign(size, kNone);
-  for (int index = 0; index + 1 < count(); ++index) insert(index);
 }
 
 }  // namespace tarnvell

@@ -39,11 +39,12 @@ class VariableTable final : public VariableLookup {
   }
   int findHashed(std::string_view name) const;
   void insert(int index);
-  void rebuild(std::size_t size);
 
   std::vector<std::string> names_;
   std::vector<std::int16_t> values_;
-  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;  // a power of two
+  // Twice the most variables a file may declare, so that the index is never more than half
+  // full and a free slot always ends a probe soon; a power of two.
+  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;
   std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
   static constexpr std::size_t kShapeRows = 32;
   std::uint64_t shapes_[kShapeRows] = {};  // by length: a bit for each first byte (mod 64)

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sys/mman.h>
 
+#include "console/out_of_memory.h"
+
 namespace tarnvell {
 
 static constexpr std::size_t kLargestBlock = 4 << 20;
@@ -14,12 +16,9 @@ static constexpr std::size_t kHugePage = 2 << 20;
 
 static char* newBlock(std::size_t size) {
   if (size < kHugePage || size % kHugePage != 0) {
-    auto* block = static_cast<char*>(std::malloc(size));
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
+    return static_cast<char*>(allocateOrEnd(size));
   }
-  auto* block = static_cast<char*>(std::aligned_alloc(kHugePage, size));
-  if (block == nullptr) throw std::bad_alloc();
+  auto* block = static_cast<char*>(allocateAlignedOrEnd(kHugePage, size));
 #ifdef MADV_HUGEPAGE
   madvise(block, size, MADV_HUGEPAGE);  // only advice: without it the block works the same
 #endif
@@ -32,13 +31,11 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
     // A piece of its own, so that the current block keeps its free room.
     char* block = newBlock(need);
     blocks_.emplace_back(block);
-    reserved_ += need;
     auto address = reinterpret_cast<std::uintptr_t>(block);
     return block + ((align - address % align) % align);
   }
   char* block = newBlock(nextBlock_);
   blocks_.emplace_back(block);
-  reserved_ += nextBlock_;
   current_ = block;
   capacity_ = nextBlock_;
   used_ = 0;

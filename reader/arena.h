@@ -25,8 +25,7 @@ class Arena {
         current_(std::exchange(other.current_, nullptr)),
         used_(std::exchange(other.used_, 0)),
         capacity_(std::exchange(other.capacity_, 0)),
-        nextBlock_(other.nextBlock_),
-        reserved_(std::exchange(other.reserved_, 0)) {}
+        nextBlock_(other.nextBlock_) {}
 
   // A new record of type T, value-initialised.
   template <class T>
@@ -41,9 +40,6 @@ class Arena {
   // Makes every block full-size from the start, for an arena that is sure to grow large:
   // it saves the small blocks' many page faults.
   void startWithLargestBlocks();
-
-  // Bytes taken from the system so far.
-  std::size_t reserved() const { return reserved_; }
 
  private:
   void* allocate(std::size_t size, std::size_t align) {
@@ -62,7 +58,6 @@ class Arena {
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::size_t nextBlock_ = 1 << 14;
-  std::size_t reserved_ = 0;
 };
 
 }  // namespace tarnvell

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+
+#include "console/out_of_memory.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -24,9 +25,7 @@ static std::size_t readFully(ByteSource& source, std::uint64_t offset, unsigned 
 }
 
 LineReader::Buffer::Buffer(std::size_t size)
-    : bytes(static_cast<unsigned char*>(std::malloc(size))), length(size) {
-  if (bytes == nullptr) throw std::bad_alloc();
-}
+    : bytes(static_cast<unsigned char*>(allocateOrEnd(size))), length(size) {}
 
 LineReader::LineReader() : buffer_(kBlock + kKeep) {
   cur_ = end_ = clean_ = ctrlZ_ = buffer_.data();
@@ -51,8 +50,6 @@ void LineReader::close() {
   source_ = nullptr;
   owned_.reset();
 }
-
-std::uint64_t LineReader::fileLength() const { return source_ ? source_->size() : 0; }
 
 int LineReader::getSlow() {
   for (;;) {

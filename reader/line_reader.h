@@ -87,8 +87,6 @@ class LineReader {
   bool reachedEnd() const { return reachedEnd_; }
   // Appends the file's bytes from the offset `from` up to position(), carriage returns and all.
   void appendRaw(std::uint64_t from, std::string& into);
-  // The file's length in bytes.
-  std::uint64_t fileLength() const;
   // The file's length short of the carriage returns that run up to its physical end.
   std::uint64_t lengthBeforeTrailingReturns() const;
 

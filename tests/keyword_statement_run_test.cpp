@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pattern/pattern_parser.h"
+#include "tests/listing_text.h"
 #include "tests/runner.h"
 
 namespace tarnvell {
@@ -14,11 +15,7 @@ using test::header;
 using test::runInProcess;
 using test::runOnFile;
 
-const std::string kEmptyListing =
-    "\nString constants:\n=================\n\n"
-    "String Character: \nOne Line Comment: \nStart Comment Block: \nEnd Comment Block: \n"
-    "End Statement: \nStart Block: \nEnd Block: \nDuplicate Character: \n"
-    "\nVariables:\n==========\n\ntabs=0\nspaces=0\n";
+const std::string kEmptyListing = test::ExpectedListing().text();
 
 std::string withCrLf(const std::string& lf) {
   std::string crlf;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -62,6 +63,8 @@ struct Case {
   std::string expected;  // after the header
   int status;
 };
+// Shown by its name when a case fails.
+void PrintTo(const Case& c, std::ostream* to) { *to << c.name; }
 
 class WholeFile : public testing::TestWithParam<Case> {};
 

@@ -10,7 +10,7 @@ binary=$1
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
-  exit 0
+  exit 77
 fi
 
 timeout_seconds=60
