@@ -106,18 +106,18 @@ void Session::request(const json& id, const std::string& method, const json& par
     return;
   }
   try {
-    json result = answer(method, params);
-    if (result.is_discarded()) {
-      fail(id, rpc::MethodNotFound, "unknown method " + method);
+    std::optional<json> result = answer(method, params);
+    if (result) {
+      reply(id, std::move(*result));
     } else {
-      reply(id, std::move(result));
+      fail(id, rpc::MethodNotFound, "unknown method " + method);
     }
   } catch (const json::exception&) {
     fail(id, rpc::InvalidParams, "the parameters of " + method + " are not as expected");
   }
 }
 
-json Session::answer(const std::string& method, const json& params) {
+std::optional<json> Session::answer(const std::string& method, const json& params) {
   using Feature = json (*)(const CheckedText&, Position);
   static const std::map<std::string, Feature> kAtPosition = {
       {"textDocument/hover", hoverAt},
@@ -139,7 +139,7 @@ json Session::answer(const std::string& method, const json& params) {
     const CheckedText* checked = checkedDocument(uriParam(params));
     return checked == nullptr ? json::array() : symbolsOf(*checked);
   }
-  return json(json::value_t::discarded);
+  return std::nullopt;
 }
 
 void Session::notification(const std::string& method, const json& params) {

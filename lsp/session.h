@@ -60,7 +60,8 @@ class Session {
 
   void request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
   void notification(const std::string& method, const nlohmann::json& params);
-  nlohmann::json answer(const std::string& method, const nlohmann::json& params);
+  // The result of a request about a document; none for a method the server does not know.
+  std::optional<nlohmann::json> answer(const std::string& method, const nlohmann::json& params);
   void reply(const nlohmann::json& id, nlohmann::json result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
   // The document's checked text, checked now if it changed; null when it is not open.
