@@ -3,6 +3,7 @@
 // its place.
 #include <cctype>
 
+#include "diag/catalogue.h"
 #include "lsp/features.h"
 
 namespace tarnvell::lsp {

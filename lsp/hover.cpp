@@ -1,5 +1,6 @@
 // Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
 // drawing exactly as its pipe-mode page shows it, in a code block.
+#include <algorithm>
 #include <string>
 
 #include "console/screen.h"
