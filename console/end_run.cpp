@@ -23,9 +23,10 @@ void endRun(int status) {
   if (!ending) {
     ending = true;
     out().flush();
+    errorOutput().flush();
   }
   ending = false;
-  if (out().failed()) status = 255;
+  if (out().failed() || errorOutput().failed()) status = 255;
   if (runCleanup != nullptr) runCleanup();
   if (runEnder != nullptr) runEnder(status);
   std::exit(status);

@@ -4,7 +4,8 @@
 
 namespace tarnvell {
 
-// Ends the run with the given exit status (255 when standard output failed). Never returns.
+// Ends the run with the given exit status (255 when standard output or standard error
+// failed). Never returns.
 [[noreturn]] void endRun(int status);
 
 // What endRun does last, after flushing; the default ends the process. A replacement may throw.

@@ -3,7 +3,7 @@
 // its place.
 #include <cctype>
 
-#include "diag/catalogue.h"
+#include "diag/plain_message.h"
 #include "lsp/features.h"
 
 namespace tarnvell::lsp {
@@ -12,14 +12,6 @@ namespace {
 
 constexpr int kError = 1;
 constexpr int kWarning = 2;
-
-// Placeholder until the table of plain-English messages is shared: the catalogue's message
-// with a small first letter.
-std::string plainMessage(const Fault& fault) {
-  std::string message(errorMessage(fault.code));
-  if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
-  return message;
-}
 
 bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
@@ -76,7 +68,7 @@ nlohmann::json diagnosticsOf(const CheckedText& checked) {
                     {"severity", kError},
                     {"code", fault->code},
                     {"source", "tarnvell"},
-                    {"message", plainMessage(*fault)}});
+                    {"message", std::string(plainMessage(*fault))}});
   }
   return list;
 }

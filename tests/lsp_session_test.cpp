@@ -171,7 +171,7 @@ json diagnostic(json range, int severity, json code, const std::string& message)
   return {{"range", std::move(range)}, {"severity", severity}, {"code", std::move(code)},
           {"source", "tarnvell"}, {"message", message}};
 }
-const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "( expected")};
+const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "'(' expected")};
 
 TEST(LspSession, DiagnosticsFollowTheNewestText) {
   const Exchange exchanges[] = {
@@ -213,7 +213,7 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
       {"characters are UTF-16 units: an emoji before the fault counts two",
        {{initialize(), opened(".\xF0\x9F\x98\x80?/?.\n")}},
        {result(1, capabilities()),
-        published({diagnostic(range(0, 3, 7), 1, 3, "slash ('?/') not allowed outside of Choice Part")}, 1)},
+        published({diagnostic(range(0, 3, 7), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
        std::nullopt},
       {"a change of a range, and a save that carries the text",
        {{initialize(), opened(kSound)},
@@ -222,7 +222,7 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
                        {"contentChanges", {{{"range", range(2, 13, 18)}, {"text", "depht"}}}}})},
         {notification("textDocument/didSave", {{"textDocument", {{"uri", kUri}}}, {"text", kSound}})}},
        {result(1, capabilities()), published(json::array(), 1),
-        published({diagnostic(range(2, 18, 20), 1, 12, "( expected")}, 2), published(json::array(), 2)},
+        published({diagnostic(range(2, 18, 20), 1, 12, "'(' expected")}, 2), published(json::array(), 2)},
        std::nullopt},
   };
   for (const Exchange& exchange : exchanges) expectExchange(exchange);

@@ -42,7 +42,7 @@ TEST(CommandLine, NamesThatAreNotRegularFilesAreNotFound) {
 }
 
 TEST(CommandLine, OnlyTheFirstArgumentIsUsed) {
-  RunResult run = runProgram({"no-such.def", "other.def", "--help"});
+  RunResult run = runProgram({"no-such.def", "other.def", "third.def"});
   EXPECT_EQ(run.output, banner() + "Definition file not found: no-such.def");
   EXPECT_EQ(run.status, 255);
 }
