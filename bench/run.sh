@@ -5,7 +5,8 @@
 # each (standard output to /dev/null, the best of RUNS runs) and prints its wall time, CPU
 # time and peak memory, then every goal beside its figure with met or MISSED: memory against
 # the file size, time against `wc -l` and `cat` in the same run, the 10 MB -> 100 MB scaling,
-# `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options.
+# `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options;
+# last, the language server's re-check of a 1 MB file.
 # Usage: bench/run.sh [RUNS]   (default 3)
 #        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
 set -euo pipefail
@@ -158,3 +159,7 @@ if [ "$quick" != 1 ]; then
   (cd "$build" && ./bench/tarnvell_reader_bench --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_(median) ')
 fi
+
+echo
+echo "The language server: a 1 MB file re-checked, didChange written to publishDiagnostics read:"
+"$build/bench/tarnvell_lsp_bench" 30

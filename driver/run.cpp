@@ -16,6 +16,7 @@
 #include "driver/help_text.h"
 #include "driver/options.h"
 #include "listing/definition_view.h"
+#include "lsp/server.h"
 
 namespace tarnvell {
 
@@ -159,12 +160,6 @@ int checkNames(const Options& options) {
   endRun(2);
 }
 
-// The language server is not built into this program yet: --lsp is refused as an option that
-// cannot be served. Its place is here, before any file is touched.
-[[noreturn]] void serveLanguageOnStandardStreams() {
-  refuseCommandLine("--lsp: no language server in this build");
-}
-
 }  // namespace
 
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
@@ -186,7 +181,7 @@ void runTarnvell(int argc, char** argv) {
     sink.write(kVersionLine);
     endRun(0);
   }
-  if (options.lsp) serveLanguageOnStandardStreams();
+  if (options.lsp) endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO));
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
   errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BadFormat", {"--format=xml", "sound.def"}, "", "tarnvell: invalid format 'xml' (use classic, gnu or json)\n" + kTryHelp, 2},
         Case{"UnknownWarning", {"-Wfrob", "sound.def"}, "", "tarnvell: unknown warning option '-Wfrob'\n" + kTryHelp, 2},
         Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
-        Case{"LspIsNotBuiltIn", {"--lsp"}, "", "tarnvell: --lsp: no language server in this build\n" + kTryHelp, 2}),
+        // The language server with no client: its input ends at once, without exit.
+        Case{"LspWithoutAClient", {"--lsp"}, "", "", 1}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
