@@ -1,6 +1,6 @@
 // tarnvell_generate SIZE [VARIANT [SEED]]: writes a sound definition file of about SIZE bytes
 // (a number with an optional k, M or G suffix, powers of 1000) to standard output.
-// VARIANT: mixed (the default), crlf, nested or settings.
+// VARIANT: mixed (the default), crlf, statements, events, deep or settings.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   using namespace tarnvell::bench;
   if (argc < 2) {
-    std::fputs("usage: tarnvell_generate SIZE [mixed|crlf|nested|settings [SEED]]\n", stdout);
+    std::fputs("usage: tarnvell_generate SIZE [mixed|crlf|statements|events|deep|settings [SEED]]\n", stdout);
     return 2;
   }
   char* unit = nullptr;

@@ -68,7 +68,15 @@ class Generator {
       }
       return;
     }
-    if (variant_ == Variant::Nested) {
+    if (variant_ == Variant::Statements) {
+      statement(text);
+      return;
+    }
+    if (variant_ == Variant::Events) {
+      eventDefinition(text);
+      return;
+    }
+    if (variant_ == Variant::Deep) {
       if (random_.chance(85)) {
         nestedStatement(text);
       } else {
@@ -344,10 +352,12 @@ class Generator {
 }  // namespace
 
 bool variantByName(const std::string& name, Variant& variant) {
-  static constexpr std::array<std::pair<const char*, Variant>, 4> names = {{
+  static constexpr std::array<std::pair<const char*, Variant>, 6> names = {{
       {"mixed", Variant::Mixed},
       {"crlf", Variant::CrLf},
-      {"nested", Variant::Nested},
+      {"statements", Variant::Statements},
+      {"events", Variant::Events},
+      {"deep", Variant::Deep},
       {"settings", Variant::Settings},
   }};
   for (const auto& [known, value] : names) {

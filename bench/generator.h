@@ -10,13 +10,16 @@
 namespace tarnvell::bench {
 
 enum class Variant {
-  Mixed,     // every kind of item, line ends LF
-  CrLf,      // the same mix with CR LF line ends
-  Nested,    // keyword statements whose parts nest deep (up to a few hundred levels)
-  Settings,  // setting lines and comment lines alone, lines of a few kilobytes
+  Mixed,       // every kind of item, line ends LF
+  CrLf,        // the same mix with CR LF line ends
+  Statements,  // keyword statements alone (after the opening settings and vars)
+  Events,      // event definitions alone (after the opening settings and vars)
+  Deep,        // keyword statements whose parts nest deep (up to a few hundred levels)
+  Settings,    // setting lines and comment lines alone, lines of a few kilobytes
 };
 
-// The variant named "mixed", "crlf", "nested" or "settings"; false for any other name.
+// The variant named "mixed", "crlf", "statements", "events", "deep" or "settings"; false for
+// any other name.
 bool variantByName(const std::string& name, Variant& variant);
 
 // Writes at least `size` bytes (up to the end of the item that crosses it) to `into`.

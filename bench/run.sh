@@ -1,97 +1,165 @@
 #!/usr/bin/env bash
-# The benchmark in one command: builds Release in build-bench, generates the definition files
-# (10 MB and 100 MB mixed, CR LF and nested variants, settings and comments alone), and prints
-# tarnvell's time against `wc -l` and `cat` on each file (standard output to /dev/null; the
-# best of RUNS runs, each run of tarnvell taken in turn with its baselines), the ratios, the
-# 100 MB / 10 MB scaling, peak memory against file size, and the reader's throughput.
-# Usage: bench/run.sh [RUNS]   (default 5)
+# The benchmark in one command: builds Release in build-bench, generates definition files of
+# 10 MB and 100 MB in six shapes (mixed, statements only, events only, deep nesting, CR LF,
+# settings and comments alone) and a 1 GB mixed file in a temporary file, runs the checker on
+# each (standard output to /dev/null, the best of RUNS runs) and prints its wall time, CPU
+# time and peak memory, then every goal beside its figure with met or MISSED: memory against
+# the file size, time against `wc -l` and `cat` in the same run, the 10 MB -> 100 MB scaling,
+# `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options;
+# last, the language server's re-check of a 1 MB file.
+# Usage: bench/run.sh [RUNS]   (default 3)
+#        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
+runs=${1:-3}
+quick=${TARNVELL_BENCH_QUICK:-0}
 build=build-bench
 data=$build/data
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNVELL_BENCH=ON -DTARNVELL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 measure=$build/bench/tarnvell_measure
+generate=$build/bench/tarnvell_generate
 program=$build/tarnvell
+tiny=examples/sample.def
 mkdir -p "$data"
 
-# name size variant
-files=(
-  "mixed-10M 10M mixed"
-  "mixed-100M 100M mixed"
-  "crlf-10M 10M crlf"
-  "crlf-100M 100M crlf"
-  "nested-10M 10M nested"
-  "settings-10M 10M settings"
-  "settings-100M 100M settings"
-)
-for entry in "${files[@]}"; do
-  read -r name size variant <<<"$entry"
-  [ -s "$data/$name.def" ] || "$build/bench/tarnvell_generate" "$size" "$variant" >"$data/$name.def"
+shapes=(mixed statements events deep crlf settings)
+for shape in "${shapes[@]}"; do
+  for size in 10M 100M; do
+    file=$data/$shape-$size.def
+    # Generated again when the generator has been rebuilt since.
+    [ -s "$file" ] && [ "$file" -nt "$generate" ] || "$generate" "$size" "$shape" >"$file"
+  done
 done
 
-# best NAME: runs tarnvell, wc -l and cat in turn RUNS times on the file and prints
-# "bytes tarnvell_s wc_s cat_s peak_kib status".
+# best COMMAND...: runs the command RUNS times and prints "wall cpu peak_kib status": the least
+# wall time, the least user+sys time, the largest peak and the last status other than 0.
 best() {
-  local file=$data/$1.def
-  cat "$file" >/dev/null  # into the page cache
-  local bytes; bytes=$(stat -c %s "$file")
-  local t_best=9e9 w_best=9e9 c_best=9e9 rss=0 status=0
+  local wall=9e9 cpu=9e9 peak=0 status=0 w u s r c
   for _ in $(seq "$runs"); do
-    read -r t r s < <("$measure" "$program" "$file")
-    read -r w _ _ < <("$measure" wc -l "$file")
-    read -r c _ _ < <("$measure" cat "$file")
-    t_best=$(awk -v a="$t" -v b="$t_best" 'BEGIN{print (a<b)?a:b}')
-    w_best=$(awk -v a="$w" -v b="$w_best" 'BEGIN{print (a<b)?a:b}')
-    c_best=$(awk -v a="$c" -v b="$c_best" 'BEGIN{print (a<b)?a:b}')
-    [ "$r" -gt "$rss" ] && rss=$r
-    [ "$s" -ne 0 ] && status=$s
+    read -r w u s r c < <("$measure" "$@")
+    read -r wall cpu < <(awk -v w="$w" -v c="$(awk -v u="$u" -v s="$s" 'BEGIN{print u+s}')" \
+      -v bw="$wall" -v bc="$cpu" 'BEGIN{print (w<bw?w:bw), (c<bc?c:bc)}')
+    [ "$r" -gt "$peak" ] && peak=$r
+    [ "$c" -ne 0 ] && status=$c
   done
-  echo "$bytes $t_best $w_best $c_best $rss $status"
+  echo "$wall $cpu $peak $status"
 }
 
-declare -A row
-printf '\n%-14s %9s %10s %9s %9s %8s %8s %8s %10s %8s\n' file MB tarnvell_s wc-l_s cat_s x_wc-l x_cat MB/s peak_MiB rss/size
-for entry in "${files[@]}"; do
-  read -r name _ _ <<<"$entry"
-  row[$name]=$(best "$name")
-  read -r bytes t w c rss status <<<"${row[$name]}"
-  awk -v n="$name" -v b="$bytes" -v t="$t" -v w="$w" -v c="$c" -v r="$rss" -v s="$status" 'BEGIN{
-    printf "%-14s %9.1f %10.3f %9.4f %9.4f %8.1f %8.1f %8.1f %10.1f %8.2f%s\n",
-      n, b/1e6, t, w, c, t/w, t/c, b/1e6/t, r/1024, r*1024/b, (s==0)?"":"  (exit status " s ")"}'
+declare -A wall cpu peak status bytes
+# record NAME FILE [OPTIONS...]: measures the program on the file and keeps the figures.
+record() {
+  local name=$1 file=$2
+  shift 2
+  cat "$file" >/dev/null  # into the page cache
+  bytes[$name]=$(stat -c %s "$file")
+  read -r "wall[$name]" "cpu[$name]" "peak[$name]" "status[$name]" < <(best "$program" "$@" "$file")
+}
+row() {
+  local name=$1
+  awk -v n="$name" -v b="${bytes[$name]}" -v w="${wall[$name]}" -v c="${cpu[$name]}" \
+    -v r="${peak[$name]}" -v s="${status[$name]}" 'BEGIN{
+    printf "%-18s %9.1f %9.3f %10.3f %10.1f %9.2f%s\n", n, b/1e6, w, c, r/1024, r*1024/b,
+      (s==0) ? "" : "  (exit status " s ")"}'
+}
+
+printf '\n%-18s %9s %9s %10s %10s %9s\n' file MB wall_s user+sys_s peak_MiB peak/size
+for shape in "${shapes[@]}"; do
+  for size in 10M 100M; do
+    record "$shape-$size" "$data/$shape-$size.def"
+    row "$shape-$size"
+  done
 done
 
-# figure NAME VALUE GOAL-TEXT PASS(0/1)
-figure() { printf '  %-48s %10s   goal %-12s %s\n' "$1" "$2" "$3" "$([ "$4" = 1 ] && echo met || echo MISSED)"; }
-field() { local values=(${row[$1]}); echo "${values[$2]}"; }
+if [ "$quick" != 1 ]; then
+  big=$(mktemp "${TMPDIR:-/tmp}/tarnvell-bench-1G.XXXXXX")
+  trap 'rm -f "$big"' EXIT
+  "$generate" 1G mixed >"$big"
+  saved=$runs
+  runs=1
+  record mixed-1G "$big"
+  runs=$saved
+  rm -f "$big"
+  row mixed-1G
+fi
+
+# The baselines in the same run: wc -l on the 100 MB mixed file, cat on the tiny file.
+read -r wc_wall wc_cpu _ _ < <(best wc -l "$data/mixed-100M.def")
+saved=$runs
+runs=$((runs * 10))
+read -r cat_wall _ _ _ < <(best cat "$tiny")
+record tiny "$tiny"
+runs=$saved
+printf '%-18s %9s %9.3f %10.3f\n' "wc -l mixed-100M" "" "$wc_wall" "$wc_cpu"
+printf '%-18s %9s %9.4f\n' "cat tiny" "" "$cat_wall"
+printf '%-18s %9s %9.4f\n' "tarnvell tiny" "" "${wall[tiny]}"
+
+# Options the program may have: each is tried on the tiny file.
+has_option() { "$program" "$@" "$tiny" >/dev/null 2>&1 </dev/null; }
+if has_option --check; then record check-100M "$data/mixed-100M.def" --check; fi
+if has_option -j 1; then
+  record threads1-100M "$data/mixed-100M.def" -j 1
+  record threads8-100M "$data/mixed-100M.def" -j 8
+fi
+
+# figure LABEL VALUE GOAL-TEXT PASS(1 or 0)
+figure() { printf '  %-52s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$([ "$4" = 1 ] && echo met || echo MISSED)"; }
+calc() { awk "BEGIN{printf \"%.2f\", $1}"; }
+holds() { awk "BEGIN{print ($1) ? 1 : 0}"; }
 
 echo
 echo "Goals:"
-ratio=$(awk -v t="$(field mixed-100M 1)" -v w="$(field mixed-100M 2)" 'BEGIN{printf "%.1f", t/w}')
-figure "100 MB mixed: time / wc -l time" "$ratio" "<= 30" "$(awk -v x="$ratio" 'BEGIN{print (x<=30)}')"
-memory=$(awk -v r="$(field mixed-100M 4)" -v b="$(field mixed-100M 0)" 'BEGIN{printf "%.2f", r*1024/b}')
-figure "100 MB mixed: peak RSS / file size" "$memory" "<= 6" "$(awk -v x="$memory" 'BEGIN{print (x<=6)}')"
-for pair in "mixed-100M mixed-10M" "crlf-100M crlf-10M" "settings-100M settings-10M"; do
-  read -r big small <<<"$pair"
-  scale=$(awk -v a="$(field "$big" 1)" -v b="$(field "$small" 1)" 'BEGIN{printf "%.2f", a/b}')
-  figure "${big%-*} time 100 MB / 10 MB" "$scale" "8 .. 12" "$(awk -v x="$scale" 'BEGIN{print (x>=8 && x<=12)}')"
-  scale=$(awk -v a="$(field "$big" 4)" -v b="$(field "$small" 4)" 'BEGIN{printf "%.2f", a/b}')
-  [ "${big%-*}" = settings ] && goal="(flat)" || goal="8 .. 12"
-  pass=$(awk -v x="$scale" -v g="$goal" 'BEGIN{print (g=="(flat)") ? 1 : (x>=8 && x<=12)}')
-  figure "${big%-*} peak RSS 100 MB / 10 MB" "$scale" "$goal" "$pass"
+for shape in "${shapes[@]}"; do
+  x=$(calc "${peak[$shape-100M]} * 1024 / ${bytes[$shape-100M]}")
+  figure "$shape 100 MB: peak memory / file size" "$x" "<= 1.5" "$(holds "$x <= 1.5")"
 done
-per_byte() { awk -v t="$(field "$1" 1)" -v b="$(field "$1" 0)" -v t0="$(field "$2" 1)" -v b0="$(field "$2" 0)" \
-  'BEGIN{printf "%.2f", (t/b)/(t0/b0)}'; }
-nested=$(per_byte nested-10M mixed-10M)
-figure "nested per byte / mixed per byte (10 MB)" "$nested" "<= 2" "$(awk -v x="$nested" 'BEGIN{print (x<=2)}')"
-crlf=$(per_byte crlf-100M mixed-100M)
-figure "CR LF per byte / LF per byte (100 MB)" "$crlf" "<= 1.2" "$(awk -v x="$crlf" 'BEGIN{print (x<=1.2)}')"
-settings=$(awk -v r="$(field settings-100M 4)" 'BEGIN{printf "%.1f", r/1024}')
-figure "settings and comments, 100 MB: peak RSS MiB" "$settings" "< 16" "$(awk -v x="$settings" 'BEGIN{print (x<16)}')"
+for size in 10M 100M; do
+  x=$(calc "${peak[settings-$size]} * 1024 / 1e6")
+  figure "settings ${size%M} MB: peak memory MB" "$x" "< 16" "$(holds "$x < 16")"
+done
+if [ -n "${peak[mixed-1G]+set}" ]; then
+  x=$(calc "${peak[mixed-1G]} * 1024 / 1e9")
+  figure "mixed 1 GB: peak memory GB" "$x" "<= 1.6" "$(holds "$x <= 1.6")"
+else
+  echo "  mixed 1 GB: left out (TARNVELL_BENCH_QUICK=1)"
+fi
+x=$(calc "${wall[mixed-100M]} / $wc_wall")
+figure "mixed 100 MB: wall time / wc -l wall time" "$x" "<= 20" "$(holds "$x <= 20")"
+x=$(calc "${cpu[mixed-100M]} / $wc_cpu")
+figure "mixed 100 MB: user+sys / wc -l user+sys" "$x" "<= 60" "$(holds "$x <= 60")"
+if [ -n "${wall[check-100M]+set}" ]; then
+  x=$(calc "${wall[check-100M]} / $wc_wall")
+  figure "mixed 100 MB --check: wall time / wc -l wall time" "$x" "<= 15" "$(holds "$x <= 15")"
+else
+  echo "  mixed 100 MB --check: the program has no --check option"
+fi
+for shape in "${shapes[@]}"; do
+  x=$(calc "${wall[$shape-100M]} / ${wall[$shape-10M]}")
+  figure "$shape time 100 MB / 10 MB" "$x" "8 .. 12" "$(holds "$x >= 8 && $x <= 12")"
+  [ "$shape" = settings ] && continue  # its memory does not grow with the file
+  x=$(calc "${peak[$shape-100M]} / ${peak[$shape-10M]}")
+  figure "$shape peak memory 100 MB / 10 MB" "$x" "8 .. 12" "$(holds "$x >= 8 && $x <= 12")"
+done
+x=$(calc "${wall[tiny]} / $cat_wall")
+figure "tiny file: wall time / cat wall time" "$x" "<= 1.4" "$(holds "$x <= 1.4")"
+if [ -n "${wall[threads1-100M]+set}" ]; then
+  x=$(calc "${wall[threads1-100M]} / ${wall[threads8-100M]}")
+  printf '  %-52s %10s\n' "mixed 100 MB: speed-up from -j 1 to -j 8" "$x"
+else
+  echo "  mixed 100 MB: speed-up from 1 to 8 threads not measured (the program has no -j option)"
+fi
+for name in "${!status[@]}"; do
+  [ "${status[$name]}" = 0 ] || echo "  note: $name ended with exit status ${status[$name]}"
+done
+
+if [ "$quick" != 1 ]; then
+  echo
+  echo "The reader alone (LineReader::get, 64 MB mixed; M/s are MiB/s):"
+  (cd "$build" && ./bench/tarnvell_reader_bench --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_(median) ')
+fi
 
 echo
-echo "The reader alone (LineReader::get, 64 MB mixed; M/s are MiB/s):"
-(cd "$build" && ./bench/tarnvell_reader_bench --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_(median) ')
+echo "The language server: a 1 MB file re-checked, didChange written to publishDiagnostics read:"
+"$build/bench/tarnvell_lsp_bench" 30

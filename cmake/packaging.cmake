@@ -1,9 +1,9 @@
 # Installs the manual page and the guide beside the program, and describes the Debian package that
 # `cpack -G DEB` (or plain `cpack`) makes in the build folder.
-install(FILES ${CMAKE_SOURCE_DIR}/man/tarnvell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/man/tarnvell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The guide to writing definition files and the example files go to share/doc/tarnvell.
-install(FILES ${CMAKE_SOURCE_DIR}/docs/format.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/examples/sample.def ${CMAKE_SOURCE_DIR}/examples/clike.def
+install(FILES ${PROJECT_SOURCE_DIR}/docs/format.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/sample.def ${PROJECT_SOURCE_DIR}/examples/clike.def
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)

@@ -129,7 +129,7 @@ void drainWakePipe() {
 
 class TerminalKeyBytes : public KeyBytes {
  public:
-  Outcome await(int timeoutMs) override {
+  Outcome await(int timeoutMs, std::string& into) override {
     pollfd watched[2] = {{ttyFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
     int ready = poll(watched, 2, timeoutMs);
     if (ready < 0) return errno == EINTR ? Outcome::Interrupted : Outcome::Closed;
@@ -140,7 +140,10 @@ class TerminalKeyBytes : public KeyBytes {
     }
     unsigned char bytes[64];
     ssize_t got = read(ttyFd, bytes, sizeof bytes);
-    if (got > 0) return Outcome::Bytes;
+    if (got > 0) {
+      into.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got));
+      return Outcome::Bytes;
+    }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Outcome::Interrupted;
     return Outcome::Closed;
   }

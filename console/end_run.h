@@ -4,7 +4,8 @@
 
 namespace tarnvell {
 
-// Ends the run with the given exit status (255 when standard output failed). Never returns.
+// Ends the run with the given exit status (255 when standard output or standard error
+// failed). Never returns.
 [[noreturn]] void endRun(int status);
 
 // What endRun does last, after flushing; the default ends the process. A replacement may throw.
@@ -14,5 +15,7 @@ void setRunEnder(RunEnder ender);
 // Called by endRun before the exit, to give the terminal back; none by default.
 using RunCleanup = void (*)();
 void setRunCleanup(RunCleanup cleanup);
+// Runs that cleanup alone, for an ending that takes no other step of endRun.
+void runCleanupOnly();
 
 }  // namespace tarnvell

@@ -61,6 +61,20 @@ void appendPlainLineGlyphs(std::string_view text, std::string& into) {
   into.append(run, end);
 }
 
+void appendControlGlyphs(std::string_view text, std::string& into) {
+  into.reserve(into.size() + text.size());
+  const char* run = text.data();
+  const char* end = run + text.size();
+  for (const char* p = run; p != end; ++p) {
+    unsigned char byte = static_cast<unsigned char>(*p);
+    if ((byte >= 32 && byte != 127) || byte == '\n' || byte == '\t') continue;
+    into.append(run, p);
+    appendUtf8(kGlyphs[byte], into);
+    run = p + 1;
+  }
+  into.append(run, end);
+}
+
 void appendCellGlyph(unsigned char cell, std::string& into) {
   if (printableAscii(cell)) {
     into.push_back(static_cast<char>(cell));

@@ -10,6 +10,10 @@ namespace tarnvell {
 // other byte below 32 and every byte from 127 up becomes its code page 437 glyph.
 void appendPlainLineGlyphs(std::string_view text, std::string& into);
 
+// Appends text whose bytes from 128 up are left as they are (UTF-8 stays readable): only the
+// control bytes, tab and newline aside, and 127 become their glyphs, 0 a blank.
+void appendControlGlyphs(std::string_view text, std::string& into);
+
 // Appends the glyph of one screen cell (0 as a blank).
 void appendCellGlyph(unsigned char cell, std::string& into);
 

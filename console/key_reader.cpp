@@ -3,8 +3,9 @@
 
 namespace tarnvell {
 
-KeyWait readKey(KeyBytes& input) {
-  switch (input.await(-1)) {
+KeyWait readKey(KeyBytes& input, std::string& bytes) {
+  bytes.clear();
+  switch (input.await(-1, bytes)) {
     case KeyBytes::Outcome::Bytes:
       break;
     case KeyBytes::Outcome::Closed:
@@ -18,7 +19,7 @@ KeyWait readKey(KeyBytes& input) {
   for (;;) {
     long long left = windowEnd - input.nowMs();
     if (left <= 0) break;
-    KeyBytes::Outcome more = input.await(static_cast<int>(left));
+    KeyBytes::Outcome more = input.await(static_cast<int>(left), bytes);
     if (more == KeyBytes::Outcome::TimedOut || more == KeyBytes::Outcome::Closed) break;
   }
   return KeyWait::Key;

@@ -3,6 +3,8 @@
 // key of its own.
 #pragma once
 
+#include <string>
+
 namespace tarnvell {
 
 inline constexpr int kKeyWindowMs = 40;
@@ -17,8 +19,9 @@ class KeyBytes {
     Closed,       // no byte will ever come (end of input, an error)
   };
   virtual ~KeyBytes() = default;
-  // Waits up to timeoutMs (-1: without limit) for bytes and takes all that have arrived.
-  virtual Outcome await(int timeoutMs) = 0;
+  // Waits up to timeoutMs (-1: without limit) for bytes and appends all that have arrived
+  // to `into`.
+  virtual Outcome await(int timeoutMs, std::string& into) = 0;
   // A monotonic clock in milliseconds.
   virtual long long nowMs() = 0;
 };
@@ -29,7 +32,7 @@ enum class KeyWait {
   NoKey,        // no key can be read
 };
 
-// Waits for one key and takes all its bytes.
-KeyWait readKey(KeyBytes& input);
+// Waits for one key and takes all its bytes, in place of what `bytes` held.
+KeyWait readKey(KeyBytes& input, std::string& bytes);
 
 }  // namespace tarnvell

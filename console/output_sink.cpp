@@ -1,5 +1,5 @@
-// The buffered standard output: writes whole buffers with write(2), and ends the run when
-// standard output is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
+// The buffered standard output and standard error: write whole buffers with write(2), and end
+// the run when the descriptor is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
 #include "console/output_sink.h"
 
 #include <cerrno>
@@ -12,7 +12,12 @@
 namespace tarnvell {
 
 OutputSink& out() {
-  static OutputSink sink;
+  static OutputSink sink(STDOUT_FILENO);
+  return sink;
+}
+
+OutputSink& errorOutput() {
+  static OutputSink sink(STDERR_FILENO);
   return sink;
 }
 
@@ -31,11 +36,13 @@ void OutputSink::writeNumber(long long value) {
 }
 
 void OutputSink::writeForeign(std::string_view text) {
-  if (!terminal_) {
-    write(text);
-    return;
+  if (terminal_) {
+    appendPlainLineGlyphs(text, buffer_);
+  } else if (controlGlyphs_) {
+    appendControlGlyphs(text, buffer_);
+  } else {
+    buffer_.append(text.data(), text.size());
   }
-  appendPlainLineGlyphs(text, buffer_);
   flushIfFull();
 }
 
@@ -57,7 +64,7 @@ bool OutputSink::flush() {
   if (copy_ != nullptr) copy_->append(buffer_);
   std::size_t sent = 0;
   while (sent < buffer_.size() && !failed_) {
-    ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + sent, buffer_.size() - sent);
+    ssize_t n = ::write(fd_, buffer_.data() + sent, buffer_.size() - sent);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -77,6 +84,7 @@ void OutputSink::reset() {
   copy_ = nullptr;
   failed_ = false;
   terminal_ = false;
+  controlGlyphs_ = false;
 }
 
 }  // namespace tarnvell

@@ -1,5 +1,6 @@
-// The one buffered writer to standard output. Everything the program writes goes through it;
-// it flushes only when its buffer is full or the run ends. Bytes that come from outside (the
+// The buffered writers to standard output and standard error. Everything the program writes
+// goes through one of them; each flushes only when its buffer is full, when asked, or when the
+// run ends. Bytes that come from outside (the
 // definition file, the command line) are written with writeForeign, so that a terminal never
 // receives them as control characters.
 #pragma once
@@ -13,6 +14,8 @@ namespace tarnvell {
 
 class OutputSink {
  public:
+  explicit OutputSink(int fd) : fd_(fd) {}
+
   // Writes the program's own text.
   void write(std::string_view text);
   void write(char byte);
@@ -21,18 +24,21 @@ class OutputSink {
   void writeForeign(std::string_view text);
   // Writes bytes that must reach the terminal as they are (control sequences, glyphs).
   void writeRaw(std::string_view bytes) { write(bytes); }
-  // Sends what is buffered; false when standard output refused it.
+  // Sends what is buffered; false when the descriptor refused it.
   bool flush();
 
-  // Whether foreign text is shown through glyphs (standard output is a terminal).
+  // Whether foreign text is shown through glyphs (the descriptor is a terminal).
   void setTerminal(bool terminal) { terminal_ = terminal; }
   bool terminal() const { return terminal_; }
-  // Whether a write to standard output has failed during this run.
+  // Whether, short of that, foreign control bytes are shown through glyphs, other bytes left as
+  // they are (standard error on a terminal, where the gnu report's UTF-8 must stay readable).
+  void setControlGlyphs(bool on) { controlGlyphs_ = on; }
+  // Whether a write to the descriptor has failed during this run.
   bool failed() const { return failed_; }
 
   // Tests and the fuzz target collect the output in memory instead of writing it.
   void captureInto(std::string* capture) { capture_ = capture; }
-  // Keeps a copy of every byte sent to standard output from now on, what is buffered included
+  // Keeps a copy of every byte sent from now on, what is buffered included
   // (none: stops), so that the pager can show the listing again after a suspension.
   void copySentInto(std::string* copy) { copy_ = copy; }
   // Drops what is buffered and every state (for a new in-process run).
@@ -44,14 +50,18 @@ class OutputSink {
   }
   static constexpr std::size_t kFlushAt = 1 << 16;
 
+  int fd_;
   std::string buffer_;
   std::string* capture_ = nullptr;
   std::string* copy_ = nullptr;
   bool terminal_ = false;
+  bool controlGlyphs_ = false;
   bool failed_ = false;
 };
 
 // The process's standard output.
 OutputSink& out();
+// The process's standard error: the gnu reports and the command line's complaints.
+OutputSink& errorOutput();
 
 }  // namespace tarnvell

@@ -1,6 +1,6 @@
-// Painting the screen model. Automatic wrapping is off while the rows are written, so that
-// the last cell of the bottom row, or a glyph that a terminal draws wider than one cell,
-// never moves the cursor onto a new line or scrolls the screen.
+// Painting a frame. Automatic wrapping is off while the rows are written, so that the last
+// cell of the bottom row, or a glyph that a terminal draws wider than one cell, never moves
+// the cursor onto a new line or scrolls the screen.
 #include "console/screen_painter.h"
 
 #include <algorithm>
@@ -15,6 +15,10 @@ constexpr char kAutoWrapOff[] = "\x1b[?7l";
 constexpr char kEraseToLineEnd[] = "\x1b[K";
 constexpr char kEraseToScreenEnd[] = "\x1b[J";
 
+bool blank(unsigned char cell) { return cell == ' ' || cell == 0; }
+
+}  // namespace
+
 void appendPlace(int column, int row, std::string& into) {
   into += "\x1b[";
   into += std::to_string(row);
@@ -23,33 +27,31 @@ void appendPlace(int column, int row, std::string& into) {
   into += 'H';
 }
 
-bool blank(unsigned char cell) { return cell == ' ' || cell == 0; }
-
-}  // namespace
-
-std::string paintScreen(const Screen& screen, TerminalSize size) {
+std::string paintFrame(const Frame& frame, TerminalSize size) {
   int columns = std::max(size.columns, 1);
   int rows = std::max(size.rows, 1);
-  int shownColumns = std::min(columns, Screen::kColumns);
-  int shownRows = std::min(rows, Screen::kRows);
+  int shownRows = std::min(rows, static_cast<int>(frame.rows.size()));
 
   std::string paint = kAutoWrapOff;
   for (int row = 1; row <= shownRows; ++row) {
+    const std::string& cells = frame.rows[static_cast<std::size_t>(row - 1)];
     appendPlace(1, row, paint);
-    int end = shownColumns;
-    while (end > 0 && blank(screen.cell(end, row))) --end;
-    for (int column = 1; column <= end; ++column) appendCellGlyph(screen.cell(column, row), paint);
+    int end = std::min(columns, static_cast<int>(std::min<std::size_t>(cells.size(), columns)));
+    while (end > 0 && blank(static_cast<unsigned char>(cells[static_cast<std::size_t>(end - 1)]))) --end;
+    for (int column = 0; column < end; ++column) {
+      appendCellGlyph(static_cast<unsigned char>(cells[static_cast<std::size_t>(column)]), paint);
+    }
     // On a row written up to the terminal's last column the cursor still stands on that
     // column, where an erase would wipe the glyph just written.
     if (end < columns) paint += kEraseToLineEnd;
   }
-  if (rows > Screen::kRows) {
-    appendPlace(1, Screen::kRows + 1, paint);
+  if (rows > shownRows) {
+    appendPlace(1, shownRows + 1, paint);
     paint += kEraseToScreenEnd;
   }
   paint += kAutoWrapOn;
-  appendPlace(static_cast<int>(std::min<long long>(screen.column(), columns)),
-              static_cast<int>(std::min<long long>(screen.row(), rows)), paint);
+  appendPlace(std::clamp(frame.cursorColumn, 1, columns), std::clamp(frame.cursorRow, 1, rows),
+              paint);
   return paint;
 }
 

@@ -1,18 +1,20 @@
-// The pager's console on a real terminal. The drawing goes into a screen model; the model is
-// painted on the terminal whenever a key is awaited, and painted again after a resumption or
-// a change of the terminal's size. Until the first page the terminal shows the listing, which
-// was written as plain lines; a copy of it is kept to show it again after a resumption.
+// The pager's console on a real terminal. Until the first frame the terminal shows the
+// listing, which was written as plain lines, with a prompt on its last row; a copy of the
+// listing is kept to show it again after a resumption or a resize. A frame is painted when
+// the pager gives it; after a resumption or a resize the pager is asked for it again.
 #include "console/terminal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <unistd.h>
 
 #include "console/controlling_terminal.h"
 #include "console/end_run.h"
+#include "console/glyphs.h"
+#include "console/key_reader.h"
 #include "console/output_sink.h"
-#include "console/screen.h"
-#include "console/screen_painter.h"
 
 namespace tarnvell {
 
@@ -28,51 +30,70 @@ class TerminalConsole : public Console {
     giveBackControllingTerminal();
   }
 
-  void clear() override {
+  TerminalSize size() override { return terminalSize(); }
+
+  void showListingPrompt(std::string_view line) override {
+    listingPrompt_ = std::string(line);
+    paintListing(false);
+  }
+
+  void show(const Frame& frame) override {
+    OutputSink& sink = out();
     if (onListing_) {
       onListing_ = false;
       std::string().swap(listing_);
+      sink.writeRaw(kClearTerminal);
     }
-    screen_.clear();
-    out().writeRaw(kClearTerminal);
-  }
-  void place(long long column, long long row) override { screen_.place(column, row); }
-  long long column() const override { return screen_.column(); }
-  long long row() const override { return screen_.row(); }
-  void write(unsigned char byte) override { screen_.write(byte); }
-  void write(std::string_view bytes) override { screen_.write(bytes); }
-
-  void waitKey() override {
-    show(false);
-    for (;;) {
-      KeyWait wait = keysReadable_ ? readKey(terminalKeys()) : KeyWait::NoKey;
-      TerminalNews news = takeTerminalNews();
-      if (news.resumed || (news.resized && !onListing_)) show(true);
-      if (wait != KeyWait::Interrupted) return;
-    }
-  }
-
- private:
-  // Shows what the terminal should hold now; `again` after the terminal was used meanwhile.
-  void show(bool again) {
-    OutputSink& sink = out();
-    if (onListing_) {
-      if (again) {
-        sink.writeRaw(kClearTerminal);
-        sink.writeRaw(listing_);
-      }
-      sink.flush();
-      sink.copySentInto(nullptr);
-      return;
-    }
-    sink.writeRaw(paintScreen(screen_, terminalSize()));
+    sink.writeRaw(paintFrame(frame, terminalSize()));
     markPaintUnderWay(true);
     sink.flush();
     markPaintUnderWay(false);
   }
 
-  Screen screen_;
+  Key nextKey() override {
+    while (queued_.empty()) {
+      KeyWait wait = keysReadable_ ? readKey(terminalKeys(), keyBytes_) : KeyWait::NoKey;
+      if (wait == KeyWait::Key) {
+        for (Key& key : decodeKeys(keyBytes_)) queued_.push_back(std::move(key));
+      }
+      TerminalNews news = takeTerminalNews();
+      if (news.resumed || news.resized) {
+        if (!onListing_) return Key{KeyKind::Repaint, {}};  // the keys read stay queued
+        paintListing(true);
+      }
+      if (wait == KeyWait::NoKey) return Key{KeyKind::Closed, {}};
+    }
+    Key key = std::move(queued_.front());
+    queued_.pop_front();
+    return key;
+  }
+
+  void clear() override { out().writeRaw(kClearTerminal); }
+
+ private:
+  // The listing (again, after the terminal was used meanwhile) and its prompt on the last row.
+  void paintListing(bool again) {
+    OutputSink& sink = out();
+    if (again) {
+      sink.writeRaw(kClearTerminal);
+      sink.writeRaw(listing_);
+    }
+    sink.flush();
+    sink.copySentInto(nullptr);
+    TerminalSize size = terminalSize();
+    std::string line;
+    appendPlace(1, size.rows, line);
+    std::size_t room = static_cast<std::size_t>(std::max(size.columns - 1, 0));
+    appendPlainLineGlyphs(std::string_view(listingPrompt_).substr(0, room), line);
+    line += "\x1b[K";
+    sink.writeRaw(line);
+    sink.flush();
+  }
+
   std::string listing_;
+  std::string listingPrompt_;
+  std::string keyBytes_;
+  std::deque<Key> queued_;  // keys that arrived together, handed out one at a time
   bool onListing_ = true;
   bool keysReadable_;
 };

@@ -1,4 +1,4 @@
-// The console on a real terminal: the screen model painted on it, and keys from /dev/tty.
+// The pager's console on a real terminal: frames painted on it, and keys from /dev/tty.
 #pragma once
 
 #include <memory>

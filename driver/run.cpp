@@ -1,11 +1,22 @@
-// The order of a run: banner; usage text, or load, listing and pages; the end of the run.
+// The order of a run: the command line; then help, the version, the language server, the
+// check of every name, or the view of one file (banner; usage text, or load, report, listing
+// and pages); the end of the run.
 #include "driver/run.h"
 
+#include <algorithm>
+#include <unistd.h>
+
 #include "console/end_run.h"
+#include "console/out_of_memory.h"
 #include "console/output_sink.h"
 #include "console/terminal.h"
 #include "diag/classic_report.h"
+#include "diag/gnu_report.h"
+#include "diag/json_report.h"
+#include "driver/help_text.h"
+#include "driver/options.h"
 #include "listing/definition_view.h"
+#include "lsp/server.h"
 
 namespace tarnvell {
 
@@ -13,41 +24,186 @@ const char kBanner[] = "Tarnvell   Version 1.00 checker and viewer of definition
 const char kUsage[] =
     "Usage: TARNVELL <def-file>\n       \n\t   def-file    name of the definition file to check\n\n";
 
-void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal, const LoadOptions& options,
-                     std::size_t statementsPerChunk) {
+namespace {
+
+LoadOptions loadOptionsFor(const Options& options) {
+  LoadOptions load;
+  load.jobs = std::max(1, options.jobs);
+  load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  return load;
+}
+
+// Drops the warnings that the options do not show (all of them in the classic format).
+void keepShownWarnings(Diagnostics& found, const Options& options) {
+  if (options.format == ReportFormat::Classic) {
+    found.warnings.clear();
+    return;
+  }
+  auto hidden = [&](const Warning& warning) {
+    std::optional<std::size_t> index = warningIndex(warning.name);
+    return index && !options.warningShown[*index];
+  };
+  found.warnings.erase(std::remove_if(found.warnings.begin(), found.warnings.end(), hidden),
+                       found.warnings.end());
+}
+
+// Whether the file counts as not sound: a fault, an open error, or with -Werror a warning.
+bool failed(const Diagnostics& found, const Options& options) {
+  return !found.sound() || (options.warningsAsErrors && !found.warnings.empty());
+}
+
+DefinitionCounts countsOf(const Definition& definition) {
+  DefinitionCounts counts;
+  counts.statements = static_cast<std::int64_t>(definition.statementCount());
+  counts.events = static_cast<std::int64_t>(definition.eventCount);
+  counts.variables = definition.variables.count();
+  return counts;
+}
+
+// The gnu report on standard error (after what standard output holds so far, so that the two
+// keep their order on one terminal), or the json object on standard output.
+void writeReport(const std::string& name, const Diagnostics& found, const Definition* loaded,
+                 const Options& options) {
+  if (options.format == ReportFormat::Gnu) {
+    if (found.sound() && found.warnings.empty()) return;
+    out().flush();
+    writeGnuDiagnostics(errorOutput(), name, found);
+    errorOutput().flush();
+    return;
+  }
+  DefinitionCounts counts;
+  bool sound = loaded != nullptr && !failed(found, options);
+  if (sound) counts = countsOf(*loaded);
+  out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
+}
+
+// The view of one file: name line, load, report, then listing and pages, these drawn on
+// load.jobs threads, statementsPerChunk at a time.
+void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                    const std::string& reason, Console* terminal, const Options& options,
+                    const LoadOptions& load, std::size_t statementsPerChunk) {
   OutputSink& sink = out();
   if (source == nullptr) {
-    sink.write("Definition file not found: ");
-    sink.writeForeign(name);
+    if (options.format == ReportFormat::Classic) {
+      sink.write("Definition file not found: ");
+      sink.writeForeign(name);
+    } else {
+      Diagnostics found;
+      found.openError = reason;
+      writeReport(name, found, nullptr, options);
+    }
     endRun(255);
   }
   sink.write("Definition file:\t");
   sink.writeForeign(name);
   sink.write('\n');
   DefinitionView view;
-  Diagnostics diagnostics = view.load(std::move(source), options);
-  if (diagnostics.fault) {
-    writeClassicReport(sink, *diagnostics.fault);
-    endRun(255);
+  Diagnostics found = view.load(std::move(source), load);
+  keepShownWarnings(found, options);
+  if (options.format == ReportFormat::Classic) {
+    if (found.fault) {
+      writeClassicReport(sink, *found.fault);
+      endRun(255);
+    }
+  } else {
+    writeReport(name, found, &view, options);
+    if (failed(found, options)) endRun(255);
   }
   PageWork pages;
-  pages.workers = options.jobs;
+  pages.workers = static_cast<unsigned>(std::max(1, load.jobs));
   pages.statementsPerChunk = statementsPerChunk;
   view.show(terminal, pages);
 }
 
-void runTarnvell(int argc, char** argv) {
+// The classic form of a check: nothing for a sound file; the name line and the report for a
+// faulty one; the open failure on a line of its own.
+void writeClassicCheck(const std::string& name, const Diagnostics& found) {
   OutputSink& sink = out();
+  if (found.openError) {
+    sink.write("Definition file not found: ");
+    sink.writeForeign(name);
+    sink.write('\n');
+  } else if (found.fault) {
+    sink.write("Definition file:\t");
+    sink.writeForeign(name);
+    sink.write('\n');
+    writeClassicReport(sink, *found.fault);
+  }
+}
+
+// Every name in turn, each completely; 255 when any is not sound.
+int checkNames(const Options& options) {
+  int status = 0;
+  for (const std::string& name : options.names) {
+    Diagnostics found;
+    Definition definition;
+    std::string reason;
+    std::unique_ptr<ByteSource> source = openFileSource(name, reason);
+    if (source == nullptr) {
+      found.openError = reason;
+    } else {
+      found = definition.load(std::move(source), loadOptionsFor(options));
+    }
+    keepShownWarnings(found, options);
+    if (options.format == ReportFormat::Classic) {
+      writeClassicCheck(name, found);
+    } else {
+      writeReport(name, found, found.openError ? nullptr : &definition, options);
+    }
+    if (failed(found, options)) status = 255;
+  }
+  return status;
+}
+
+// A wrong command line: one line that names the problem and one that points to --help, on
+// standard error, and nothing on standard output.
+[[noreturn]] void refuseCommandLine(const std::string& problem) {
+  OutputSink& errors = errorOutput();
+  errors.write("tarnvell: ");
+  errors.writeForeign(problem);
+  errors.write("\nTry 'tarnvell --help' for more information.\n");
+  endRun(2);
+}
+
+}  // namespace
+
+void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                     Console* terminal, const LoadOptions& options,
+                     std::size_t statementsPerChunk) {
+  viewDefinition(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
+}
+
+void runTarnvell(int argc, char** argv) {
+  installOutOfMemoryHandler();
+  CommandLine command = parseCommandLine(argc, argv, defaultJobs());
+  if (!command.ok()) refuseCommandLine(command.error);
+  const Options& options = command.options;
+  OutputSink& sink = out();
+  if (options.help) {
+    sink.write(helpText());
+    endRun(0);
+  }
+  if (options.version) {
+    sink.write(kVersionLine);
+    endRun(0);
+  }
+  if (options.lsp) endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO));
+  if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
+  errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
+  if (options.check) endRun(checkNames(options));
+
   sink.write(kBanner);
-  if (argc <= 1) {
+  if (options.names.empty()) {
     sink.write(kUsage);
     endRun(0);
   }
-  std::string name = argv[1];
+  const std::string& name = options.names.front();
   std::unique_ptr<Console> terminal = openTerminalConsole();
-  checkDefinition(name, openFileSource(name), terminal.get());
+  std::string reason;
+  std::unique_ptr<ByteSource> source = openFileSource(name, reason);
+  viewDefinition(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
+                 PageWork{}.statementsPerChunk);
   endRun(0);
 }
 

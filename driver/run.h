@@ -1,4 +1,5 @@
-// The run of the program: the banner, the command line, and the check of one definition file.
+// The run of the program: the command line, then the view of one definition file or the check
+// of every one named.
 #pragma once
 
 #include <memory>
@@ -14,9 +15,9 @@ namespace tarnvell {
 // The whole program; ends through endRun.
 [[noreturn]] void runTarnvell(int argc, char** argv);
 
-// Loads the definition from the source (none: the file could not be opened) and shows it,
-// through the pager when a terminal console is given, else as text. Returns after a sound
-// file; a fault ends the run inside.
+// The run without options: loads the definition from the source (none: the file could not be
+// opened) and shows it, through the pager when a terminal console is given, else as text.
+// Returns after a sound file; a fault ends the run inside with its classic report.
 // The pipe-mode pages are drawn on options.jobs threads, a chunk of statementsPerChunk
 // consecutive statements at a time.
 void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,

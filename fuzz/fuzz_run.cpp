@@ -1,15 +1,22 @@
 // The fuzz target: whole runs (load, listing, pipe-mode pages) over each input, held in
-// memory, on one thread and on several. The end of a run throws back to here, so that a report or a fault ends the input and
-// not the fuzzing process.
+// memory, on one thread and on several, then the same input loaded with warnings and written
+// as gnu and json reports. The end of a run throws back to here, so that a report or a fault
+// ends the input and not the fuzzing process; a json line that does not parse back, or runs
+// on one thread and on several that differ, are a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "console/end_run.h"
 #include "console/output_sink.h"
+#include "diag/gnu_report.h"
+#include "diag/json_report.h"
 #include "driver/run.h"
+#include "loader/definition.h"
 #include "reader/byte_source.h"
 
 namespace {
@@ -35,7 +42,7 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   try {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     LoadOptions options;
-    options.jobs = jobs;
+    options.jobs = static_cast<int>(jobs);
     if (jobs > 1) options.chunkBytes = 16 + size / 16;  // some 16 chunks, so that threads check
     checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
                     options, jobs == 1 ? 256 : 1);
@@ -47,6 +54,27 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   return run;
 }
 
+void reportOnce(const std::uint8_t* data, std::size_t size) {
+  using namespace tarnvell;
+  Definition definition;
+  LoadOptions options;
+  options.warnings = true;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The name holds the input's first bytes, so that names which are no UTF-8 are written too.
+  std::string name = bytes.substr(0, 8);
+  Diagnostics found = definition.load(std::make_unique<MemorySource>(std::move(bytes)), options);
+  std::string gnu;
+  OutputSink sink(-1);
+  sink.captureInto(&gnu);
+  writeGnuDiagnostics(sink, name, found);
+  sink.flush();
+  DefinitionCounts counts{static_cast<std::int64_t>(definition.statementCount()),
+                          static_cast<std::int64_t>(definition.eventCount),
+                          definition.variables.count()};
+  std::string line = jsonReportLine(name, found, found.sound() ? &counts : nullptr);
+  if (line.empty() || line.back() != '\n' || !nlohmann::json::accept(line)) std::abort();
+}
+
 }  // namespace
 
 // Once on one thread and once checked in chunks and drawn a statement at a time on real
@@ -55,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run alone = runOnce(data, size, 1);
   Run threaded = runOnce(data, size, 4);
   if (alone.status != threaded.status || alone.output != threaded.output) std::abort();
+  reportOnce(data, size);
   return 0;
 }

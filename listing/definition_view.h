@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/canvas.h"
 #include "console/console.h"
 #include "pattern/pattern_node.h"
 #include "listing/page_pool.h"
@@ -16,12 +17,12 @@ struct DefinitionView : Definition {
   std::int64_t eventCounter = 1;
 
   // Writes the listing, then the pages: through the pager on a terminal console, or, with
-  // none, each drawn on a screen in memory and written out as text, shared out as `pages` says.
+  // none, each drawn on a canvas in memory and written out as text, shared out as `pages` says.
   void show(Console* terminal, const PageWork& pages = {});
 
   // Draws a node and everything its linkOrder names, from (column, row); the alternatives of
   // a choice part start at alignColumn.
-  void drawNode(Console& console, const PatternNode* node, long long column, long long row,
+  void drawNode(Canvas& canvas, const PatternNode* node, long long column, long long row,
                 long long alignColumn);
 };
 

@@ -28,33 +28,33 @@ struct ShownBytes {
 };
 constexpr ShownBytes kShown;
 
-void writeText(Console& console, std::string_view text) {
+void writeText(Canvas& canvas, std::string_view text) {
   std::size_t plainFrom = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view code = kShown.shown[static_cast<unsigned char>(text[i])];
     if (code.empty()) continue;
-    console.write(text.substr(plainFrom, i - plainFrom));
-    console.write(code);
+    canvas.write(text.substr(plainFrom, i - plainFrom));
+    canvas.write(code);
     plainFrom = i + 1;
   }
-  console.write(text.substr(plainFrom));
+  canvas.write(text.substr(plainFrom));
 }
 
-void writeEventMark(Console& console, std::int64_t number) {
-  console.write('?');
-  console.write(std::string_view(std::to_string(number)));
+void writeEventMark(Canvas& canvas, std::int64_t number) {
+  canvas.write('?');
+  canvas.write(std::string_view(std::to_string(number)));
 }
 
 }  // namespace
 
-void drawNode(Console& console, const PatternNode* node, long long column, long long row,
+void drawNode(Canvas& canvas, const PatternNode* node, long long column, long long row,
               long long alignColumn, std::int64_t& eventCounter) {
   while (node != nullptr) {
     bool beginsAlternative = node->parent != nullptr &&
                              node->linkFromParent() == static_cast<int>(SlotKind::Alternative);
-    console.place(beginsAlternative ? alignColumn : column, row);
-    if (node->hasText()) writeText(console, node->textView());
-    if (node->linkAt(0) != nullptr) console.write(kLinkMark);
+    canvas.place(beginsAlternative ? alignColumn : column, row);
+    if (node->hasText()) writeText(canvas, node->textView());
+    if (node->linkAt(0) != nullptr) canvas.write(kLinkMark);
 
     // A continuation or an alternative is always a node's last link (the parser records
     // nothing after it), so drawing it in the next round keeps the order of linkOrder.
@@ -66,22 +66,22 @@ void drawNode(Console& console, const PatternNode* node, long long column, long 
       const void* link = node->linkAt(i);
       if (link == nullptr) continue;
       if (link == node->event) {
-        writeEventMark(console, eventCounter);
+        writeEventMark(canvas, eventCounter);
         ++eventCounter;
       } else if (link == node->continuation) {
         following = node->continuation;
-        followingColumn = console.column();
-        followingRow = console.row();
+        followingColumn = canvas.column();
+        followingRow = canvas.row();
       } else if (link == node->choice) {
-        long long here = console.column();
-        drawNode(console, node->choice, here, console.row(), here, eventCounter);
+        long long here = canvas.column();
+        drawNode(canvas, node->choice, here, canvas.row(), here, eventCounter);
       } else if (link == node->optional) {
-        long long bracketRow = console.row();
-        console.write('[');
-        drawNode(console, node->optional, console.column(), console.row(), alignColumn,
+        long long bracketRow = canvas.row();
+        canvas.write('[');
+        drawNode(canvas, node->optional, canvas.column(), canvas.row(), alignColumn,
                  eventCounter);
-        console.place(console.column(), bracketRow);
-        console.write(']');
+        canvas.place(canvas.column(), bracketRow);
+        canvas.write(']');
       } else if (link == node->alternative) {
         following = node->alternative;
         followingColumn = column;
@@ -94,22 +94,26 @@ void drawNode(Console& console, const PatternNode* node, long long column, long 
   }
 }
 
-void appendStatementPage(Screen& screen, const PatternNode* root, std::string& page) {
-  screen.clear();
+void drawStatement(Canvas& canvas, const PatternNode* root) {
+  canvas.clear();
   std::int64_t eventCounter = 1;
-  drawNode(screen, root, 1, 1, 1, eventCounter);
-  screen.appendPageText(page);
+  drawNode(canvas, root, 1, 1, 1, eventCounter);
 }
 
-void appendStatementPage(const Definition& definition, std::size_t i, Screen& screen,
+void appendStatementPage(Canvas& canvas, const PatternNode* root, std::string& page) {
+  drawStatement(canvas, root);
+  canvas.appendPageText(page);
+}
+
+void appendStatementPage(const Definition& definition, std::size_t i, Canvas& canvas,
                          Arena& arena, std::string& page) {
   arena.reset();
-  appendStatementPage(screen, definition.statementTree(i, arena, false), page);
+  appendStatementPage(canvas, definition.statementTree(i, arena, false), page);
 }
 
-void DefinitionView::drawNode(Console& console, const PatternNode* node, long long column,
+void DefinitionView::drawNode(Canvas& canvas, const PatternNode* node, long long column,
                               long long row, long long alignColumn) {
-  tarnvell::drawNode(console, node, column, row, alignColumn, eventCounter);
+  tarnvell::drawNode(canvas, node, column, row, alignColumn, eventCounter);
 }
 
 }  // namespace tarnvell

@@ -1,10 +1,13 @@
-// The listing of string settings and variables, and the loop over the statement pages.
+// The listing of string settings and variables, then the statement pages: into a pipe, or
+// through the pager on a terminal.
 #include "listing/definition_view.h"
 
 #include <string_view>
 
 #include "console/output_sink.h"
 #include "listing/page_pool.h"
+#include "listing/pager.h"
+#include "listing/statement_pages.h"
 
 namespace tarnvell {
 
@@ -26,8 +29,6 @@ constexpr LabelLine kLabelLines[] = {
     {EndBlock, "End Block", EndBlock2},
     {DuplicateCharacter, "Duplicate Character", -1},
 };
-
-constexpr std::string_view kPrompt = "\n\nHit any key to see the next Keyword statment...";
 
 }  // namespace
 
@@ -60,17 +61,8 @@ void DefinitionView::show(Console* terminal, const PageWork& pages) {
     writePipePages(*this, pages);
     return;
   }
-  Arena arena;  // the tree of the page shown
-  for (std::size_t i = 0;; ++i) {
-    terminal->waitKey();
-    terminal->clear();
-    if (i == statementCount()) return;
-    arena.reset();
-    eventCounter = 1;
-    drawNode(*terminal, statementTree(i, arena, false), 1, 1, 1);
-    terminal->place(3, 16);
-    terminal->write(kPrompt);
-  }
+  DefinitionPages pages(*this);
+  runPager(pages, *terminal);
 }
 
 }  // namespace tarnvell

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "console/output_sink.h"
-#include "console/screen.h"
+#include "console/canvas.h"
 #include "listing/draw.h"
 
 namespace tarnvell {
 
 namespace {
 
-// What a drawing thread works with: its screen and the arena its trees are built in.
+// What a drawing thread works with: its canvas and the arena its trees are built in.
 struct Drawer {
-  Screen screen;
+  Canvas canvas;
   Arena arena;
 };
 
@@ -29,7 +29,7 @@ void drawChunk(const Definition& definition, Drawer& drawer, std::size_t first, 
                std::string& text) {
   text.clear();
   for (std::size_t i = first; i < end; ++i) {
-    appendStatementPage(definition, i, drawer.screen, drawer.arena, text);
+    appendStatementPage(definition, i, drawer.canvas, drawer.arena, text);
   }
 }
 
@@ -46,7 +46,7 @@ void drawInline(const Definition& definition, std::size_t perChunk,
 
 // Chunk c is drawn into slot c % slots; a worker may take chunk c only once the writer has
 // released chunk c - slots, which bounds what is drawn ahead. Workers touch only their own
-// Screen, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
+// Canvas, their chunk's buffer, the loaded trees (unchanged after the load) and the pool's
 // lock, never the output: the run may end on the writer's thread (std::exit in the program)
 // while they are still drawing.
 class PagePool {

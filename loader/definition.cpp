@@ -38,7 +38,8 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   // thread; so is a run given one.
   std::unique_ptr<ChunkChecks> checks;
   if (options.jobs > 1 && !options.warnings && options.outline == nullptr) {
-    checks = std::make_unique<ChunkChecks>(std::move(source), options.jobs, options.chunkBytes);
+    checks = std::make_unique<ChunkChecks>(std::move(source), static_cast<unsigned>(options.jobs),
+                                           options.chunkBytes);
     source = checks->stream();
   }
   LineReader reader;

@@ -35,11 +35,8 @@ enum SettingSlot : int {
 };
 constexpr int kSettingCount = 11;
 
-// The threads a run may use: the CPUs this process may run on, at least 1 and at most 8.
-unsigned defaultJobs();
-
 struct LoadOptions {
-  unsigned jobs = defaultJobs();  // threads that may work for the run
+  int jobs = 1;                   // threads that may work for the run (1: the loader's alone)
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   // How much of a large file one thread checks at a time.

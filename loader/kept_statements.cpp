@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+
+#include "console/out_of_memory.h"
 
 namespace tarnvell {
 
@@ -15,8 +16,7 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
   while (!bytes.empty()) {
     auto used = static_cast<std::size_t>(size_ % blockBytes_);
     if (used == 0 && size_ / blockBytes_ == blocks_.size()) {
-      auto* block = static_cast<char*>(std::malloc(blockBytes_));
-      if (block == nullptr) throw std::bad_alloc();
+      auto* block = static_cast<char*>(allocateOrEnd(blockBytes_));
       blocks_.emplace_back(block);
     }
     std::size_t n = std::min(bytes.size(), blockBytes_ - used);

@@ -50,8 +50,8 @@ class VariableTable final : public VariableLookup {
   std::vector<std::string> names_;
   std::vector<std::int16_t> values_;
   std::bitset<kMaxVariables> set_;
-  // Twice the most variables, a power of two: the index is never more than half full, so a
-  // free slot always ends a probe soon.
+  // Twice the most variables a file may declare, so that the index is never more than half
+  // full and a free slot always ends a probe soon; a power of two.
   static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;
   std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
   static constexpr std::size_t kShapeRows = 32;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sys/mman.h>
 
+#include "console/out_of_memory.h"
+
 namespace tarnvell {
 
 static constexpr std::size_t kLargestBlock = 4 << 20;
@@ -14,12 +16,9 @@ static constexpr std::size_t kHugePage = 2 << 20;
 
 static char* newBlock(std::size_t size) {
   if (size < kHugePage || size % kHugePage != 0) {
-    auto* block = static_cast<char*>(std::malloc(size));
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
+    return static_cast<char*>(allocateOrEnd(size));
   }
-  auto* block = static_cast<char*>(std::aligned_alloc(kHugePage, size));
-  if (block == nullptr) throw std::bad_alloc();
+  auto* block = static_cast<char*>(allocateAlignedOrEnd(kHugePage, size));
 #ifdef MADV_HUGEPAGE
   madvise(block, size, MADV_HUGEPAGE);  // only advice: without it the block works the same
 #endif

@@ -35,20 +35,29 @@ class FileSource : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& name) {
+  std::string reason;
+  return openFileSource(name, reason);
+}
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason) {
   // Non-blocking, so that a fifo without a writer cannot hold the open; it is refused below.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  auto refuse = [&](std::string why) -> std::unique_ptr<ByteSource> {
+    ::close(fd);
+    reason = std::move(why);
+    return nullptr;
+  };
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  // A directory or an unreadable file passes open on some systems; a first read tells.
+  if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+  // An unreadable file may pass open on some systems; a first read tells.
   unsigned char probe;
-  if (::pread(fd, &probe, 1, 0) < 0) {
-    ::close(fd);
-    return nullptr;
-  }
+  if (::pread(fd, &probe, 1, 0) < 0) return refuse(std::strerror(errno));
   return std::make_unique<FileSource>(fd);
 }
 

@@ -19,6 +19,10 @@ class ByteSource {
 
 // Opens a readable regular file; none for a missing file, a directory, a fifo or a device.
 std::unique_ptr<ByteSource> openFileSource(const std::string& name);
+// The same; when there is none, `reason` says why: the system's words for the error
+// ("No such file or directory", "Permission denied", "Is a directory"), or "not a regular
+// file" for a fifo, a device or a socket.
+std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason);
 
 // Bytes held in memory, handed out at most `piece` bytes per read (0: all at once), so that
 // tests can place buffer edges where they like.

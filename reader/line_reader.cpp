@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+
+#include "console/out_of_memory.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -14,8 +15,7 @@ namespace tarnvell {
 void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) {
   source_ = std::move(source);
   if (owned_ == nullptr) {
-    owned_.reset(static_cast<unsigned char*>(std::malloc(kBlock + kKeep)));
-    if (owned_ == nullptr) throw std::bad_alloc();
+    owned_.reset(static_cast<unsigned char*>(allocateOrEnd(kBlock + kKeep)));
     capacity_ = kBlock + kKeep;
   }
   data_ = cur_ = end_ = clean_ = ctrlZ_ = owned_.get();
@@ -99,8 +99,7 @@ void LineReader::makeRoom() {
   }
   if (capacity_ - filled < kBlock / 2) {
     std::size_t grown = std::max(capacity_ * 2, filled + kBlock);
-    auto* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
-    if (bigger == nullptr) throw std::bad_alloc();
+    auto* bigger = static_cast<unsigned char*>(reallocateOrEnd(buffer, grown));
     (void)owned_.release();
     owned_.reset(bigger);
     buffer = bigger;

@@ -7,6 +7,13 @@
 #   ```report  the whole output after the name line, exit status 255;
 #   ```pages   the output after the listing (the keyword statement pages), exit status 0;
 #   <!-- loads -->  a sound load: exit status 0 and the listing's headings.
+# A sound example without one of the blocks below must pass `--check -Werror` in silence. It
+# may be followed by one more block, what `--check` gives for the same file:
+#   ```warnings  standard error of `tarnvell --check example.def`, nothing on standard output,
+#                exit status 0 (warnings alone leave a file sound);
+#   ```gnu       the same for a faulty file, exit status 255;
+#   ```json      standard output of `tarnvell --check --format=json example.def`, nothing on
+#                standard error, exit status 0 when it says "sound":true, else 255.
 # Every run must begin with the banner, its empty line and the name line. The link mark, the
 # byte 16 of the pages, is shown in the guide as the triangle the terminal shows for it.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
@@ -29,6 +36,11 @@ awk -v dir="$work" '
   /^<!-- loads -->$/ && state == "" {
     if (n == 0 || done[n]) { print "guide line " NR ": an expectation without its def" > "/dev/stderr"; exit 1 }
     done[n] = 1; print "loads" > (dir "/" n ".kind"); close(dir "/" n ".kind"); next }
+  /^```(warnings|gnu|json)$/ && state == "" {
+    if (n == 0 || checked[n]) { print "guide line " NR ": a check expectation without its def" > "/dev/stderr"; exit 1 }
+    state = "want"; checked[n] = 1
+    print substr($0, 4) > (dir "/" n ".checkkind"); close(dir "/" n ".checkkind")
+    file = dir "/" n ".checkwant"; printf "" > file; next }
   /^```/ && state != "" { finish(); state = ""; next }
   /^```/ && state == "" { other = 1 - other; next }
   state != "" { print > file }
@@ -86,6 +98,45 @@ for ((i = 1; i <= count; i++)); do
       grep -qx 'Variables:' "$work/body" || problem="${problem:-no listing}"
       ;;
   esac
+  # A sound example that shows no warnings raises none: the check with -Werror is silent.
+  if [ -z "$problem" ] && [ "$kind" != report ] && [ ! -f "$work/$i.checkkind" ]; then
+    check_status=0
+    (cd "$case_dir" && "$program" --check -Werror example.def) < /dev/null > "$work/check_out" 2>&1 ||
+      check_status=$?
+    if [ "$check_status" -ne 0 ] || [ -s "$work/check_out" ]; then
+      problem="a sound example, but --check -Werror gave $check_status: $(cat "$work/check_out")"
+    fi
+  fi
+  if [ -z "$problem" ] && [ -f "$work/$i.checkkind" ]; then
+    check_kind=$(cat "$work/$i.checkkind")
+    check_status=0
+    if [ "$check_kind" = json ]; then
+      (cd "$case_dir" && "$program" --check --format=json example.def) < /dev/null \
+        > "$work/check_out" 2> "$work/check_err" || check_status=$?
+      want_status=255
+      grep -q '^{"file":"example.def","sound":true' "$work/$i.checkwant" && want_status=0
+      [ -s "$work/check_err" ] && problem="--check --format=json wrote on standard error"
+      cmp -s "$work/check_out" "$work/$i.checkwant" || problem="${problem:-the json report differs}"
+    else
+      (cd "$case_dir" && "$program" --check example.def) < /dev/null \
+        > "$work/check_out" 2> "$work/check_err" || check_status=$?
+      want_status=0
+      [ "$check_kind" = gnu ] && want_status=255
+      [ -s "$work/check_out" ] && problem="--check wrote on standard output"
+      cmp -s "$work/check_err" "$work/$i.checkwant" || problem="${problem:-the $check_kind report differs}"
+    fi
+    [ "$check_status" -eq "$want_status" ] || problem="${problem:-exit status $check_status of the check, not $want_status}"
+    if [ -n "$problem" ]; then
+      echo "FAIL $where: $problem"
+      echo "--- expected ($check_kind)"
+      cat "$work/$i.checkwant"
+      echo "--- got (exit status $check_status)"
+      cat "$work/check_out" "$work/check_err"
+      echo "---"
+      failures=$((failures + 1))
+      continue
+    fi
+  fi
   if [ -n "$problem" ]; then
     failures=$((failures + 1))
     echo "FAIL $where: $problem"

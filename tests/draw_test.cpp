@@ -1,11 +1,11 @@
-// The drawing of keyword statements on the 80x25 screen model, as the page text that a pipe
-// receives: an empty line, then the rows down to the last one in use. "\x10" is the link mark.
+// The drawing of keyword statements on a canvas, as the page text that a pipe receives: an
+// empty line, then the rows down to the last one in use. "\x10" is the link mark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "console/screen.h"
+#include "console/canvas.h"
 #include "listing/definition_view.h"
 #include "pattern/pattern_parser.h"
 #include "tests/statement_loader.h"
@@ -18,11 +18,11 @@ std::string pageOf(const std::string& statement, long long row = 1,
                    std::int64_t firstEvent = 1) {
   DefinitionView view;
   test::loadQuietly(view, statement + "\n");
-  Screen screen;
+  Canvas canvas;
   view.eventCounter = firstEvent;
   Arena arena;
-  view.drawNode(screen, view.statementTree(0, arena), 1, row, 1);
-  return screen.pageText();
+  view.drawNode(canvas, view.statementTree(0, arena), 1, row, 1);
+  return canvas.pageText();
 }
 
 struct DrawCase {
@@ -62,50 +62,83 @@ TEST(Draw, AByteZeroIsDrawnUnchanged) {
   EXPECT_EQ(pageOf(std::string(".a\0b?.", 6)), std::string("\na\0b\n", 5));
 }
 
-TEST(Draw, ALongTextWrapsAfterColumnEighty) {
-  std::string text(85, 'x');
-  EXPECT_EQ(pageOf("." + text + "?."), "\n" + std::string(80, 'x') + "\nxxxxx\n");
-}
-
 TEST(Draw, EventMarksCountOnPastSixteenBits) {
   EXPECT_EQ(pageOf(".a?tabs+1.b?tabs+1.?.", 1, 32767), "\na\x10?32767b\x10?32768\n");
 }
 
-TEST(Draw, AlternativesBelowTheScreenGoOnWhereTheCursorStands) {
-  std::string statement = ".?(";
-  std::string page = "\n\x10";
-  for (int i = 0; i < 27; ++i) {
-    char letter = static_cast<char>(i < 26 ? 'a' + i : 'A');
-    statement += std::string(1, letter) + (i < 26 ? "?/" : "?)?.");
-    if (i < 25) page += (i == 0 ? "" : " ") + std::string(1, letter) + "\x10";
-    if (i < 24) page += "\n";
+// Statements whose drawing needs more than 80 columns or 25 rows: every part stands where the
+// drawing puts it, nothing wraps onto the next row and nothing is overwritten.
+// A case whose statement and page are built in the test.
+struct BuiltCase {
+  std::string statement;
+  std::string page;  // without the leading empty line
+};
+
+TEST(Draw, DrawingsLargerThanEightyByTwentyFiveAreWhole) {
+  std::string tall = ".pick?(";
+  std::string tallPage = "pick\x10";
+  std::string both = ".wide?(";
+  std::string bothPage = "wide\x10";
+  for (int i = 0; i < 30; ++i) {
+    std::string n = std::to_string(i);
+    tall += "a" + n + (i < 29 ? "?/" : "?)end?.");
+    tallPage += (i == 0 ? "" : "     ") + ("a" + n) + (i < 29 ? "\x10\n" : "end\n");
+    std::string text = std::string(90, static_cast<char>('A' + i % 26)) + n;
+    both += text + (i < 29 ? "?/" : "?)?tabs+1.?.");
+    // the event after the choice part belongs to its last alternative
+    bothPage += (i == 0 ? "" : "     ") + text + (i < 29 ? "\x10\n" : "\x10?1\n");
   }
-  EXPECT_EQ(pageOf(statement), page + "z\x10" "A\n");
+  const BuiltCase cases[] = {
+      {".SELECT ?* FROM ?$ WHERE ?* GROUP BY ?*?[ HAVING ...?]?[ ORDER BY ?*?[ LIMIT ?$"
+       "?[ OFFSET ?$?]?]?]?.",
+       "SELECT ?* FROM <N> WHERE ?* GROUP BY ?*\x10[ HAVING ...]\x10[ ORDER BY ?*\x10"
+       "[ LIMIT <N>\x10[ OFFSET <N>]]]\n"},
+      {tall, tallPage},
+      {both, bothPage},
+      // the closing bracket after a part that ends in column 80 stands in column 81
+      {(".x" + std::string(75, 'y') + "?[ab?]?."),
+       ("x" + std::string(75, 'y') + "\x10[ab]\n")},
+      // a choice part that begins in column 81, and its second alternative under it
+      {("." + std::string(79, 'x') + "?(a?/b?)?."),
+       (std::string(79, 'x') + "\x10" "a\x10\n" + std::string(80, ' ') + "b\n")},
+  };
+  for (const BuiltCase& c : cases) {
+    EXPECT_EQ(pageOf(c.statement), "\n" + c.page) << c.statement;
+  }
 }
 
-TEST(Draw, APlacementFarBelowTheScreenNeverWrapsBackOntoIt) {
-  // Rows 65538 and 65539 cut to 16 bits would be rows 2 and 3; far below the screen, the
-  // cursor stays where it stands (row 1).
-  DefinitionView view;
-  test::loadQuietly(view, ".a?(b?/c?)?.\n");
-  Screen screen;
-  Arena arena;
-  view.drawNode(screen, view.statementTree(0, arena)->choice, 1, 65538, 1);
-  EXPECT_EQ(screen.pageText(), "\nb\x10" "c\n");
+// Drawings that reach column 80 or row 25 and no further are the pages they always were.
+TEST(Draw, DrawingsThatFillEightyByTwentyFiveExactlyAreUnchanged) {
+  std::string tall = ".?(";
+  std::string tallPage = "\x10";
+  for (int i = 0; i < 25; ++i) {
+    tall += std::string(1, static_cast<char>('a' + i)) + (i < 24 ? "?/" : "?)?.");
+    tallPage += (i == 0 ? "" : " ") + std::string(1, static_cast<char>('a' + i)) +
+                (i < 24 ? "\x10\n" : "\n");
+  }
+  const BuiltCase cases[] = {
+      {("." + std::string(80, 'x') + "?."), (std::string(80, 'x') + "\n")},
+      {(".x" + std::string(74, 'y') + "?[ab?]?."),
+       ("x" + std::string(74, 'y') + "\x10[ab]\n")},
+      {("." + std::string(77, 'x') + "?(a?/b?)?."),
+       (std::string(77, 'x') + "\x10" "a\x10\n" + std::string(78, ' ') + "b\n")},
+      {tall, tallPage},
+  };
+  for (const BuiltCase& c : cases) {
+    EXPECT_EQ(pageOf(c.statement), "\n" + c.page) << c.statement;
+  }
 }
 
-TEST(Draw, ThousandDeepPartsDraw) {
+TEST(Draw, ThousandDeepPartsDrawOnOneRow) {
   std::string open;
   std::string close;
+  std::string page;
   for (int i = 0; i < kMaxPartDepth; ++i) {
     open += "?[";
     close += "?]";
+    page += "\x10[";
   }
-  // 2000 bytes of link marks and brackets fill the screen; the closing brackets then land on
-  // the rows where their "[" stood before the screen scrolled.
-  std::string page = pageOf("." + open + close + "?.");
-  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 1 + Screen::kRows);
-  EXPECT_NE(page.find(']'), std::string::npos);
+  EXPECT_EQ(pageOf("." + open + close + "?."), "\n" + page + std::string(kMaxPartDepth, ']') + "\n");
 }
 
 TEST(Draw, AHundredThousandAlternativesAndEventsDraw) {
@@ -118,8 +151,8 @@ TEST(Draw, AHundredThousandAlternativesAndEventsDraw) {
   }
   events += "?.";
   std::string page = pageOf(alternatives);
-  ASSERT_GE(page.size(), 3u);
-  EXPECT_EQ(page.substr(page.size() - 3), "\x10" "a\n");
+  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 1 + kCount);
+  EXPECT_EQ(page.substr(page.size() - 8), "\n a\x10\n a\n");
   page = pageOf(events);
   EXPECT_EQ(page.find("?-"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 9), "\x10?100000\n");

@@ -1,6 +1,6 @@
 # The shipped examples: sample.def gives exactly its listing and its one page; clike.def, which
 # uses every kind of item and every setting, loads without a fault and gives its listing and
-# one page per keyword statement.
+# one page per keyword statement. Both pass the check with warnings counted as faults.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -62,6 +62,18 @@ if [ "$pages" -ne "$statements" ]; then
   failures=$((failures + 1))
   echo "FAIL clike.def: $pages pages for $statements keyword statements"
 fi
+
+# Every example is sound and raises no warning: the check, warnings counted as faults, is
+# silent and ends with 0.
+for example in "$examples"/*.def; do
+  status=0
+  output=$("$program" --check -Werror "$example" 2>&1) || status=$?
+  if [ "$status" -ne 0 ] || [ -n "$output" ]; then
+    failures=$((failures + 1))
+    echo "FAIL $(basename "$example"): --check -Werror gave $status"
+    printf '%s\n' "$output"
+  fi
+done
 
 [ "$failures" -eq 0 ] && echo "examples: ok"
 exit "$failures"

@@ -85,5 +85,17 @@ TEST(Glyphs, ForeignTextIsShownThroughGlyphsOnATerminalAndUnchangedIntoAPipe) {
   sink.reset();
 }
 
+// Standard error on a terminal: the gnu report's source line keeps its UTF-8 and its tabs,
+// and only control bytes become glyphs, one character each, so the caret still lines up.
+TEST(Glyphs, ControlGlyphsLeaveUtf8AndTabsAlone) {
+  std::string written;
+  OutputSink sink(-1);
+  sink.captureInto(&written);
+  sink.setControlGlyphs(true);
+  sink.writeForeign("\t\xc3\xa4\x1b[2J\x7f\r\xff\n");
+  sink.flush();
+  EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\n");
+}
+
 }  // namespace
 }  // namespace tarnvell

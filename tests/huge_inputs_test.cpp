@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/listing_text.h"
 #include "tests/runner.h"
 
 namespace tarnvell::test {
@@ -21,25 +22,8 @@ std::string repeat(std::string_view piece, std::size_t times) {
   return out;
 }
 
-// The listing of a file that sets nothing but what is given: the eight setting lines (the
-// given value after the label of slot `settingLine`, 0 to 7) and the variables.
-std::string listing(int settingLine = -1, std::string_view value = "",
-                    std::string_view variables = "tabs=0\nspaces=0\n") {
-  static const char* const labels[] = {"String Character", "One Line Comment",
-                                       "Start Comment Block", "End Comment Block",
-                                       "End Statement",    "Start Block",
-                                       "End Block",        "Duplicate Character"};
-  std::string out = "\nString constants:\n=================\n\n";
-  for (int i = 0; i < 8; ++i) {
-    out += labels[i];
-    out += ": ";
-    if (i == settingLine) out += value;
-    out += '\n';
-  }
-  out += "\nVariables:\n==========\n\n";
-  out += variables;
-  return out;
-}
+// The listing of a file that sets nothing.
+const std::string kEmptyListing = ExpectedListing().text();
 
 // Compares outputs of many megabytes: a failure shows where they part, not both whole.
 ::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
@@ -98,15 +82,12 @@ TEST(HugeInputs, PartsNestThousandDeep) {
     SCOPED_TRACE(std::string(openers));
     RunResult result = runInProcess(nestedStatement(1000, openers));
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(sameText(result.output.substr(0, header().size() + listing().size()),
-                         header() + listing()));
+    EXPECT_TRUE(sameText(result.output.substr(0, header().size() + kEmptyListing.size()),
+                         header() + kEmptyListing));
   }
-  // Nested choices draw as a link mark per part and then the text, wrapped at 80 columns.
+  // Nested choices draw as a link mark per part and then the text, all on one row.
   RunResult choices = runInProcess(nestedStatement(1000, "("));
-  std::string marks = repeat("\x10", 1000) + "a";
-  std::string page = "\n";
-  for (std::size_t at = 0; at < marks.size(); at += 80) page += marks.substr(at, 80) + "\n";
-  EXPECT_TRUE(sameText(choices.output, header() + listing() + page));
+  EXPECT_TRUE(sameText(choices.output, header() + kEmptyListing + "\n" + repeat("\x10", 1000) + "a\n"));
 }
 
 TEST(HugeInputs, PartOpenedThousandAndOneDeepIsGeneralError) {
@@ -126,23 +107,22 @@ TEST(HugeInputs, MillionAlternativesInOneStatement) {
   std::string statement = ".?(" + repeat("a?/", kMillion - 1) + "a?)?.\n";
   RunResult result = runInProcess(statement);
   ASSERT_EQ(result.status, 0);
-  ASSERT_TRUE(sameText(result.output.substr(0, header().size() + listing().size()),
-                       header() + listing()));
-  // Alternatives below the screen are drawn where the cursor stands: the page fills with them.
+  ASSERT_TRUE(sameText(result.output.substr(0, header().size() + kEmptyListing.size()),
+                       header() + kEmptyListing));
+  // Each alternative has a row of its own, under the column where the choice part began.
   std::vector<std::string> rows = lastPageRows(result.output);
-  ASSERT_EQ(rows.size(), 25u);
-  for (const std::string& row : rows) {
-    ASSERT_LE(row.size(), 80u);
-    ASSERT_EQ(row.find_first_not_of(" a\x10"), std::string::npos) << row;
-  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kMillion));
+  EXPECT_EQ(rows.front(), "\x10" "a\x10");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) ASSERT_EQ(rows[i], " a\x10") << i;
+  EXPECT_EQ(rows.back(), " a");
 }
 
 TEST(HugeInputs, MillionEventsInOneStatement) {
   std::string statement = ".a" + repeat("?tabs+1.", kMillion) + "?.\n";
   RunResult result = runInProcess(statement);
   ASSERT_EQ(result.status, 0);
-  ASSERT_TRUE(sameText(result.output.substr(0, header().size() + listing().size()),
-                       header() + listing()));
+  ASSERT_TRUE(sameText(result.output.substr(0, header().size() + kEmptyListing.size()),
+                       header() + kEmptyListing));
   // The event marks count on past 16 bits; the last rows of the page end with the last marks.
   std::string tail;
   for (const std::string& row : lastPageRows(result.output)) tail += row;
@@ -154,20 +134,20 @@ TEST(HugeInputs, MillionEventsInOneStatement) {
 TEST(HugeInputs, MillionEventDefinitions) {
   RunResult result = runInProcess(repeat(".'k' tabs+1, if(spaces>2)< put(\"x\") >.\n", kMillion));
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(sameText(result.output, header() + listing()));
+  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing));
 }
 
 TEST(HugeInputs, MillionStatements) {
   RunResult result = runInProcess(repeat(".s?(x?/y?)?.\n", kMillion));
   ASSERT_EQ(result.status, 0);
-  EXPECT_TRUE(sameText(result.output, header() + listing() + repeat("\ns\x10x\x10\n  y\n", kMillion)));
+  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing + repeat("\ns\x10x\x10\n  y\n", kMillion)));
 }
 
 TEST(HugeInputs, MillionLineCommentFile) {
   std::string file = repeat("' a comment line of an ordinary length\n", kMillion);
   RunResult result = runInProcess(file);
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(sameText(result.output, header() + listing()));
+  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing));
   // A fault after them still names its true line.
   RunResult fault = runInProcess(file + "-\n");
   EXPECT_EQ(fault.status, 255);
@@ -178,14 +158,14 @@ TEST(HugeInputs, LongSettingValueIsKeptWhole) {
   std::string value(kLongLine, 'v');
   RunResult result = runInProcess("onelinecomm =\"" + value + "\"\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(sameText(result.output, header() + listing(1, value)));
+  EXPECT_TRUE(sameText(result.output, header() + ExpectedListing().set(2, value).text()));
 }
 
 TEST(HugeInputs, LongVariableNameIsKeptWhole) {
   std::string name(kLongLine, 'n');
   RunResult result = runInProcess("vars = " + name + "\n" + name + " = 7\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(sameText(result.output, header() + listing(-1, "", "tabs=0\nspaces=0\n" + name + "=7\n")));
+  EXPECT_TRUE(sameText(result.output, header() + ExpectedListing().variable(name, 7).text()));
 }
 
 TEST(HugeInputs, LongSettingLineQuotesWholeRest) {
@@ -198,16 +178,14 @@ TEST(HugeInputs, LongSettingLineQuotesWholeRest) {
 TEST(HugeInputs, LongPatternRunIsKeptWhole) {
   RunResult result = runInProcess("." + std::string(kLongLine, 'x') + "?.\n");
   ASSERT_EQ(result.status, 0);
-  // 10^7 is a whole number of rows: writing the last cell of row 25 scrolls the screen once
-  // more, so the page holds 24 full rows.
-  EXPECT_TRUE(sameText(result.output, header() + listing() + "\n" + repeat(std::string(80, 'x') + "\n", 24)));
+  EXPECT_TRUE(sameText(result.output, header() + kEmptyListing + "\n" + std::string(kLongLine, 'x') + "\n"));
 }
 
 TEST(HugeInputs, LongActionTextIsKeptWhole) {
   std::string text(kLongLine, 't');
   RunResult sound = runInProcess(".'k' put(\"" + text + "\").\n");
   EXPECT_EQ(sound.status, 0);
-  EXPECT_TRUE(sameText(sound.output, header() + listing()));
+  EXPECT_TRUE(sameText(sound.output, header() + kEmptyListing));
   RunResult fault = runInProcess(".'k' >" + text + ".\n");
   EXPECT_EQ(fault.status, 255);
   EXPECT_TRUE(sameText(fault.output,

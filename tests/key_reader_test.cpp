@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "console/key_reader.h"
@@ -20,7 +21,7 @@ struct Arrival {
 class FakeKeyBytes : public KeyBytes {
  public:
   explicit FakeKeyBytes(std::vector<Arrival> arrivals) : arrivals_(std::move(arrivals)) {}
-  Outcome await(int timeoutMs) override {
+  Outcome await(int timeoutMs, std::string& into) override {
     if (next_ == arrivals_.size()) return Outcome::Closed;
     const Arrival& arrival = arrivals_[next_];
     if (timeoutMs >= 0 && arrival.atMs > now_ + timeoutMs) {
@@ -29,6 +30,8 @@ class FakeKeyBytes : public KeyBytes {
     }
     now_ = std::max(now_, arrival.atMs);
     ++next_;
+    // each arrival brings a byte of its own: a, b, c...
+    if (arrival.outcome == Outcome::Bytes) into += static_cast<char>('a' + next_ - 1);
     return arrival.outcome;
   }
   long long nowMs() override { return now_; }
@@ -66,12 +69,25 @@ TEST(KeyReader, GroupsTheBytesOfOneKeyPress) {
   for (const Case& c : cases) {
     FakeKeyBytes input(c.arrivals);
     std::vector<KeyWait> waits;
-    for (KeyWait wait = readKey(input); wait != KeyWait::NoKey; wait = readKey(input)) {
+    std::string bytes;
+    for (KeyWait wait = readKey(input, bytes); wait != KeyWait::NoKey;
+         wait = readKey(input, bytes)) {
       waits.push_back(wait);
       ASSERT_LT(waits.size(), 10u) << c.what;
     }
     EXPECT_EQ(waits, c.waits) << c.what;
   }
+}
+
+TEST(KeyReader, AKeyHoldsTheBytesOfItsPiecesAndNoneOfTheKeyBefore) {
+  constexpr Outcome B = Outcome::Bytes;
+  FakeKeyBytes input({{0, B}, {5, B}, {12, B}, {1000, Outcome::Interrupted}, {1010, B}});
+  std::string bytes = "left over";
+  std::vector<std::string> keys;
+  for (KeyWait wait = readKey(input, bytes); wait != KeyWait::NoKey; wait = readKey(input, bytes)) {
+    if (wait == KeyWait::Key) keys.push_back(bytes);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"abc", "e"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pattern/pattern_parser.h"
+#include "tests/listing_text.h"
 #include "tests/runner.h"
 
 namespace tarnvell {
@@ -14,11 +15,7 @@ using test::header;
 using test::runInProcess;
 using test::runOnFile;
 
-const std::string kEmptyListing =
-    "\nString constants:\n=================\n\n"
-    "String Character: \nOne Line Comment: \nStart Comment Block: \nEnd Comment Block: \n"
-    "End Statement: \nStart Block: \nEnd Block: \nDuplicate Character: \n"
-    "\nVariables:\n==========\n\ntabs=0\nspaces=0\n";
+const std::string kEmptyListing = test::ExpectedListing().text();
 
 std::string withCrLf(const std::string& lf) {
   std::string crlf;
@@ -152,8 +149,8 @@ TEST(KeywordStatementRun, AHundredThousandAlternativesAndEventsRun) {
   events += "?.\n";
   test::RunResult run = runOnFile(alternatives + events);
   EXPECT_EQ(run.status, 0);
-  // The event page shows the last 25 rows of its marks; the alternatives' page comes first.
-  EXPECT_NE(run.output.find("\x10" "a\n\n"), std::string::npos);
+  // The alternatives' page ends with its last alternative; the event page is one row.
+  EXPECT_NE(run.output.find("\x10\n a\n\ne\x10?1e"), std::string::npos);
   EXPECT_EQ(run.output.find("?-"), std::string::npos);
   EXPECT_EQ(run.output.substr(run.output.size() - 9), "\x10?100000\n");
 }

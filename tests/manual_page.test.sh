@@ -5,7 +5,7 @@ page=$2/man/tarnvell.1
 [ -f "$page" ] || { echo "FAIL: $page is missing"; exit 1; }
 if ! command -v groff > /dev/null; then
   echo "SKIP: groff is not installed"
-  exit 0
+  exit 77
 fi
 status=0
 for device in ps utf8 ascii; do

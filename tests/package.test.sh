@@ -7,7 +7,7 @@ build=$3
 for tool in cpack dpkg-deb; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIP: $tool is not installed"
-    exit 0
+    exit 77
   fi
 done
 work=$(mktemp -d)

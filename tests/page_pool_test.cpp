@@ -1,5 +1,5 @@
 // The pipe-mode pages drawn on worker threads come out exactly as drawing every page on one
-// screen after the other does: in statement order, each numbering its events from 1, with
+// canvas after the other does: in statement order, each numbering its events from 1, with
 // any chunk size and number of workers, and a writer that fails stops the workers cleanly.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/end_run.h"
-#include "console/screen.h"
+#include "console/canvas.h"
 #include "listing/definition_view.h"
 #include "listing/page_pool.h"
 #include "tests/runner.h"
@@ -43,9 +43,9 @@ std::string manyStatements() {
   return file;
 }
 
-// The pages drawn one after the other on a single screen.
+// The pages drawn one after the other on a single canvas.
 std::string sequentialPages(DefinitionView& view) {
-  Screen screen;
+  Canvas screen;
   std::string pages;
   for (std::size_t i = 0; i < view.statementCount(); ++i) {
     Arena arena;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,14 +31,24 @@ static std::string makeTempFolder() {
   return pattern;
 }
 
+static std::string readWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 static RunResult runIn(const std::string& folder, const std::vector<std::string>& args) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  // Standard error goes to a file beside the folder, so that the run's own folder holds only
+  // what the test put there.
+  std::string errorsPath = folder + ".stderr";
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     int nullInput = open("/dev/null", O_RDONLY);
+    int errorsFile = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(nullInput, 0);
+    dup2(errorsFile, 2);
     dup2(pipeEnds[1], 1);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -59,6 +70,8 @@ static RunResult runIn(const std::string& folder, const std::vector<std::string>
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.errors = readWhole(errorsPath);
+  unlink(errorsPath.c_str());
   return result;
 }
 
@@ -69,15 +82,19 @@ RunResult runProgram(const std::vector<std::string>& args) {
   return result;
 }
 
-RunResult runOnFile(std::string_view contents) {
+RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args) {
   std::string folder = makeTempFolder();
-  {
-    std::ofstream file(folder + "/t.def", std::ios::binary);
-    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  for (const FileToWrite& each : files) {
+    std::ofstream file(folder + "/" + each.name, std::ios::binary);
+    file.write(each.contents.data(), static_cast<std::streamsize>(each.contents.size()));
   }
-  RunResult result = runIn(folder, {"t.def"});
+  RunResult result = runIn(folder, args);
   std::system(("rm -rf '" + folder + "'").c_str());
   return result;
+}
+
+RunResult runOnFile(std::string_view contents) {
+  return runOnFiles({{"t.def", std::string(contents)}}, {"t.def"});
 }
 
 namespace {
@@ -91,8 +108,11 @@ RunResult captureRun(const std::function<void()>& body) {
   RunResult result;
   result.status = 0;
   OutputSink& sink = out();
+  OutputSink& errors = errorOutput();
   sink.reset();
+  errors.reset();
   sink.captureInto(&result.output);
+  errors.captureInto(&result.errors);
   setRunEnder(throwRunEnded);
   try {
     body();
@@ -101,6 +121,7 @@ RunResult captureRun(const std::function<void()>& body) {
   }
   setRunEnder(nullptr);
   sink.captureInto(nullptr);
+  errors.captureInto(nullptr);
   return result;
 }
 

@@ -11,6 +11,7 @@ namespace tarnvell::test {
 
 struct RunResult {
   std::string output;
+  std::string errors;  // standard error
   int status = -1;  // the exit status, or 128 + the signal that ended the program
 };
 
@@ -20,11 +21,17 @@ std::string banner();
 std::string header(std::string_view name = "t.def");
 
 // Runs the built program with these arguments in a fresh temporary folder, standard input
-// from /dev/null, standard output into a pipe.
+// from /dev/null, standard output into a pipe, standard error into a file.
 RunResult runProgram(const std::vector<std::string>& args);
 // Writes `contents` to t.def in a fresh temporary folder and runs the program on it.
 RunResult runOnFile(std::string_view contents);
-// Runs `body` inside this process with the output captured and the end of a run caught: the
+// Writes each file (name, contents) into a fresh temporary folder and runs the program there.
+struct FileToWrite {
+  std::string name;
+  std::string contents;
+};
+RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args);
+// Runs `body` inside this process with both outputs captured and the end of a run caught: the
 // status is the run's exit status, or 0 when `body` returns without ending the run.
 RunResult captureRun(const std::function<void()>& body);
 // The same check inside this process, reading from memory handed out in pieces of `piece`

@@ -2,6 +2,7 @@
 // the exact quote in LF and CR LF files, and the listing of what they stored.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/listing_text.h"
@@ -16,6 +17,8 @@ struct Case {
   std::string expected;  // after the header
   int status;
 };
+// Shown by its name when a case fails.
+void PrintTo(const Case& c, std::ostream* to) { *to << c.name; }
 
 std::string report(int line, const std::string& message, const std::string& quote) {
   return "Error in Line " + std::to_string(line) + ":" + message + ".\n\"" + quote + "\"\n";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ TEST(CommandLine, NamesThatAreNotRegularFilesAreNotFound) {
 }
 
 TEST(CommandLine, OnlyTheFirstArgumentIsUsed) {
-  RunResult run = runProgram({"no-such.def", "other.def", "--help"});
+  RunResult run = runProgram({"no-such.def", "other.def", "third.def"});
   EXPECT_EQ(run.output, banner() + "Definition file not found: no-such.def");
   EXPECT_EQ(run.status, 255);
 }
@@ -70,6 +71,8 @@ struct Case {
   std::string expected;  // after the header
   int status;
 };
+// Shown by its name when a case fails.
+void PrintTo(const Case& c, std::ostream* to) { *to << c.name; }
 
 class WholeFile : public testing::TestWithParam<Case> {};
 

@@ -1,0 +1,106 @@
+// Writing json reports with nlohmann::ordered_json, which keeps the keys in the order given.
+// The library takes only UTF-8 strings, so every byte that belongs to no UTF-8 character is
+// carried through the dump by a marker and written as \u00XX afterwards.
+#include "diag/json_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "diag/plain_message.h"
+#include "diag/utf8_sequence.h"
+
+namespace tarnvell {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The marker is the byte 1, which the dump always writes as \u0001: a stray byte b becomes 1
+// and b's two hex digits, and a byte 1 of the text is doubled.
+constexpr char kMarker = '\x01';
+constexpr std::string_view kDumpedMarker = "\\u0001";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string marked(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = utf8SequenceLength(text, at);
+    if (length == 0) {
+      auto byte = static_cast<unsigned char>(text[at]);
+      result.push_back(kMarker);
+      result.push_back(kHexDigits[byte >> 4]);
+      result.push_back(kHexDigits[byte & 15]);
+      ++at;
+      continue;
+    }
+    if (text[at] == kMarker) result.push_back(kMarker);
+    result.append(text, at, length);
+    at += length;
+  }
+  return result;
+}
+
+// Undoes the markers in dumped text: \u0001\u0001 is the byte 1 (\u0001 again), \u0001XX the
+// stray byte XX (\u00XX). Any other escape, \\ above all, is copied whole.
+std::string unmarked(const std::string& dumped) {
+  std::string result;
+  result.reserve(dumped.size());
+  for (std::size_t at = 0; at < dumped.size();) {
+    if (dumped[at] != '\\') {
+      result.push_back(dumped[at++]);
+      continue;
+    }
+    if (dumped.compare(at, kDumpedMarker.size(), kDumpedMarker) != 0) {
+      result.append(dumped, at, 2);
+      at += 2;
+      continue;
+    }
+    at += kDumpedMarker.size();
+    if (dumped.compare(at, kDumpedMarker.size(), kDumpedMarker) == 0) {
+      result.append(kDumpedMarker);
+      at += kDumpedMarker.size();
+    } else {
+      result.append("\\u00");
+      result.append(dumped, at, 2);
+      at += 2;
+    }
+  }
+  return result;
+}
+
+void addPlace(Json& diagnostic, const Place& place) {
+  diagnostic["line"] = place.line;
+  diagnostic["column"] = place.column;
+  diagnostic["offset"] = place.offset;
+}
+
+}  // namespace
+
+std::string jsonReportLine(std::string_view name, const Diagnostics& found,
+                           const DefinitionCounts* counts) {
+  Json diagnostics = Json::array();
+  if (found.openError) {
+    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*found.openError)}});
+  }
+  for (const Warning& warning : found.warnings) {
+    Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},
+                    {"message", marked(warning.message)}};
+    addPlace(diagnostic, warning.place);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  if (found.fault) {
+    Json diagnostic{{"severity", "error"}, {"code", found.fault->code},
+                    {"message", marked(plainMessage(*found.fault))}};
+    addPlace(diagnostic, found.fault->place);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  Json report{{"file", marked(name)}, {"sound", counts != nullptr}, {"diagnostics", std::move(diagnostics)}};
+  if (counts != nullptr) {
+    report["statements"] = counts->statements;
+    report["events"] = counts->events;
+    report["variables"] = counts->variables;
+  }
+  return unmarked(report.dump()) + "\n";
+}
+
+}  // namespace tarnvell

@@ -1,0 +1,29 @@
+// The json report: one JSON object per checked file, on a line of its own (JSON Lines).
+//   {"file": NAME, "sound": true|false, "diagnostics": [...],
+//    "statements": S, "events": E, "variables": V}     (the three counts only when sound)
+// An error: {"severity": "error", "code", "message", "line", "column", "offset"}; a warning
+// has "name" in place of "code"; a file that could not be opened has one error with code -1
+// and no line, column or offset. Bytes of the file that are no UTF-8 come out as \u00XX.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "diag/fault.h"
+
+namespace tarnvell {
+
+// What a sound file holds.
+struct DefinitionCounts {
+  std::int64_t statements = 0;
+  std::int64_t events = 0;     // event definitions
+  std::int64_t variables = 0;  // every variable, tabs and spaces included
+};
+
+// The object of one file, with its line end. With counts the file is sound; without, it is
+// not (a fault, an open error, or warnings counted as faults).
+std::string jsonReportLine(std::string_view name, const Diagnostics& found,
+                           const DefinitionCounts* counts);
+
+}  // namespace tarnvell

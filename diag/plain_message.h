@@ -1,0 +1,18 @@
+// The messages of the gnu and json reports: the catalogue's in plain English, with its
+// spelling mended, a small first letter and no full stop, and error 0 saying what happened.
+#pragma once
+
+#include <string_view>
+
+#include "diag/fault.h"
+
+namespace tarnvell {
+
+// The plain message of a fault, from its code and, where one code serves several faults, its
+// cause.
+std::string_view plainMessage(const Fault& fault);
+
+// The plain message of a code alone (the message of a fault with no cause).
+std::string_view plainMessage(ErrorCode code);
+
+}  // namespace tarnvell

@@ -1,0 +1,45 @@
+// Well-formed UTF-8: the byte ranges of each lead byte's second byte keep out overlong forms,
+// surrogates and code points past U+10FFFF; every later byte is a plain continuation byte.
+#include "diag/utf8_sequence.h"
+
+namespace tarnvell {
+
+namespace {
+
+struct LeadByte {
+  std::size_t length;
+  unsigned char secondLow;
+  unsigned char secondHigh;
+};
+
+LeadByte leadByte(unsigned char byte) {
+  if (byte < 0x80) return {1, 0, 0};
+  if (byte < 0xC2) return {0, 0, 0};
+  if (byte < 0xE0) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte == 0xED) return {3, 0x80, 0x9F};
+  if (byte < 0xF0) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte < 0xF4) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  LeadByte lead = leadByte(static_cast<unsigned char>(text[at]));
+  if (lead.length <= 1) return lead.length;
+  if (text.size() - at < lead.length) return 0;
+  auto second = static_cast<unsigned char>(text[at + 1]);
+  if (second < lead.secondLow || second > lead.secondHigh) return 0;
+  for (std::size_t i = 2; i < lead.length; ++i) {
+    if (!continuation(static_cast<unsigned char>(text[at + i]))) return 0;
+  }
+  return lead.length;
+}
+
+}  // namespace tarnvell

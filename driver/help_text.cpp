@@ -1,0 +1,60 @@
+// The help text, kept within 80 columns; the warnings' lines and the pager's keys come from
+// their one table each.
+#include "driver/help_text.h"
+
+#include "diag/warning_names.h"
+#include "listing/pager_keys.h"
+
+namespace tarnvell {
+
+const char kVersionLine[] = "tarnvell 1.00\n";
+
+static const char kHelpHead[] =
+    "Usage: tarnvell [OPTION]... FILE\n"
+    "  or:  tarnvell --check [OPTION]... FILE...\n"
+    "Check a definition file and show what it holds: its string settings and\n"
+    "variables, then each keyword statement drawn as a small tree, one page per key\n"
+    "press. With --check, check every FILE in turn and show nothing but what is\n"
+    "wrong.\n"
+    "\n"
+    "Options:\n"
+    "  -c, --check          check only: no banner, listing or pages; a sound file\n"
+    "                       prints nothing\n"
+    "      --format=FORMAT  how faults are reported: classic (standard output; the\n"
+    "                       default without --check), gnu (standard error,\n"
+    "                       FILE:LINE:COLUMN; the default with --check) or json (one\n"
+    "                       JSON object per file and line, on standard output)\n"
+    "  -j, --jobs=N         read and draw on N threads (0 or 1: one); the default is\n"
+    "                       the CPUs this process may run on, at most 8\n"
+    "  -w                   show no warnings\n"
+    "  -WNAME               show the warning NAME (after -w, say)\n"
+    "  -Wno-NAME            do not show the warning NAME\n"
+    "  -Werror              count every warning shown as a fault\n"
+    "      --lsp            serve editors by the language server protocol on standard\n"
+    "                       input and output\n"
+    "  -h, --help           show this help and end\n"
+    "  -V, --version        show the version and end\n"
+    "\n"
+    "Warnings, shown in the gnu and json formats (never in the classic one):\n";
+
+static const char kHelpTail[] =
+    "\n"
+    "Exit status:\n"
+    "  0    the file was sound (with --check: every file)\n"
+    "  2    the command line was wrong\n"
+    "  255  a file could not be opened or held a fault, or a warning counted as a\n"
+    "       fault, or the output could not be written\n"
+    "\n"
+    "Full documentation: man tarnvell (in the source tree: man -l man/tarnvell.1)\n";
+
+std::string helpText() {
+  std::string text = kHelpHead;
+  for (const WarningName& warning : kWarningNames) {
+    std::string line = "  " + std::string(warning.name);
+    line.resize(23, ' ');
+    text += line + std::string(warning.summary) + "\n";
+  }
+  return text + "\n" + kPagerKeysHelp + kHelpTail;
+}
+
+}  // namespace tarnvell

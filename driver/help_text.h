@@ -1,0 +1,15 @@
+// What --help and --version write.
+#pragma once
+
+#include <string>
+
+namespace tarnvell {
+
+// The help text: usage, every option, the warnings, the pager's keys, the exit statuses and
+// where the manual page is.
+std::string helpText();
+
+// The version line.
+extern const char kVersionLine[];
+
+}  // namespace tarnvell

@@ -1,0 +1,46 @@
+// The command line, read in the GNU style: options anywhere among the names, "--" ends them,
+// short options may be bundled ("-cw") and long ones abbreviated.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "diag/warning_names.h"
+
+namespace tarnvell {
+
+enum class ReportFormat { Classic, Gnu, Json };
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool check = false;
+  bool lsp = false;
+  ReportFormat format = ReportFormat::Classic;  // gnu by default with --check
+  int jobs = 1;                                 // threads that read and draw, >= 1
+  std::array<bool, kWarningCount> warningShown;  // by index in kWarningNames
+  bool warningsAsErrors = false;
+  std::vector<std::string> names;
+
+  Options() { warningShown.fill(true); }
+  bool anyWarningShown() const;
+};
+
+// What the command line asks for, or the complaint about it (without "tarnvell: ").
+struct CommandLine {
+  Options options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Reads argv (which getopt may reorder); `defaultJobs` is the jobs without -j.
+CommandLine parseCommandLine(int argc, char** argv, int defaultJobs);
+
+// The threads a run may use unless told: the CPUs this process may run on, at most 8.
+int defaultJobs();
+
+// The most threads -j gives; a larger number is taken as this.
+constexpr int kMaxJobs = 64;
+
+}  // namespace tarnvell

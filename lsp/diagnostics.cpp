@@ -1,0 +1,76 @@
+// The diagnostics of a checked text. A fault's range runs from the offending character to the
+// end of its quoted text on that line; a warning's covers the word (or the one character) at
+// its place.
+#include <cctype>
+
+#include "diag/plain_message.h"
+#include "lsp/features.h"
+
+namespace tarnvell::lsp {
+
+namespace {
+
+constexpr int kError = 1;
+constexpr int kWarning = 2;
+
+bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+// Just after one character at `offset`: its whole UTF-8 sequence; nothing at a line end.
+std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
+  if (offset >= text.size() || text[offset] == '\n' || text[offset] == '\r') return offset;
+  std::uint64_t end = offset + static_cast<std::uint64_t>(sequenceLength(static_cast<unsigned char>(text[offset])));
+  return end < text.size() ? end : text.size();
+}
+
+std::uint64_t faultEnd(std::string_view text, const Fault& fault) {
+  std::uint64_t at = fault.place.offset;
+  if (!fault.quoted || fault.quote.empty()) return afterCharacter(text, at);
+  // The quote had its carriage returns dropped: count only the other bytes.
+  std::size_t wanted = fault.quote.find('\n');
+  if (wanted == std::string::npos) wanted = fault.quote.size();
+  std::size_t counted = 0;
+  while (at < text.size() && counted < wanted && text[at] != '\n') {
+    if (text[at] != '\r') ++counted;
+    ++at;
+  }
+  if (at == fault.place.offset) return afterCharacter(text, at);
+  return at;
+}
+
+std::uint64_t warningEnd(std::string_view text, std::uint64_t offset) {
+  std::uint64_t at = offset;
+  while (at < text.size() && isWordByte(static_cast<unsigned char>(text[at]))) ++at;
+  return at > offset ? at : afterCharacter(text, offset);
+}
+
+}  // namespace
+
+nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_t end) {
+  Position from = lines.position(begin);
+  Position to = lines.position(end);
+  return {{"start", {{"line", from.line}, {"character", from.character}}},
+          {"end", {{"line", to.line}, {"character", to.character}}}};
+}
+
+nlohmann::json diagnosticsOf(const CheckedText& checked) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Warning& warning : checked.diagnostics.warnings) {
+    std::uint64_t at = warning.place.offset;
+    list.push_back({{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
+                    {"severity", kWarning},
+                    {"code", warning.name},
+                    {"source", "tarnvell"},
+                    {"message", warning.message}});
+  }
+  if (const auto& fault = checked.diagnostics.fault) {
+    std::uint64_t at = fault->place.offset;
+    list.push_back({{"range", rangeOf(checked.lines, at, faultEnd(checked.text, *fault))},
+                    {"severity", kError},
+                    {"code", fault->code},
+                    {"source", "tarnvell"},
+                    {"message", std::string(plainMessage(*fault))}});
+  }
+  return list;
+}
+
+}  // namespace tarnvell::lsp

@@ -1,0 +1,38 @@
+// What the server answers about one checked text, each as the protocol's JSON value:
+// diagnostics, hover, document symbols, the definition of a variable, completion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/checked_text.h"
+#include "lsp/positions.h"
+
+namespace tarnvell::lsp {
+
+// {"start": .., "end": ..} of two byte offsets.
+nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_t end);
+
+// The diagnostics to publish: every warning before the fault, then the fault; [] when sound.
+nlohmann::json diagnosticsOf(const CheckedText& checked);
+// A Hover, or null where there is nothing to tell.
+nlohmann::json hoverAt(const CheckedText& checked, Position at);
+// DocumentSymbol[] in file order; the variables under the vars line that declares them.
+nlohmann::json symbolsOf(const CheckedText& checked);
+// The Location of the declaration of the variable named here, or null.
+nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri);
+// CompletionItem[] for this place (maybe empty).
+nlohmann::json completionAt(const CheckedText& checked, Position at);
+
+// A variable named in the text: its place in outline.variables and the bytes of the name.
+struct NamedVariable {
+  int variable = -1;  // -1: no variable is named there
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+// The variable named at this offset, by a use, its vars line or a value line.
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset);
+
+}  // namespace tarnvell::lsp

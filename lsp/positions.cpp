@@ -1,0 +1,84 @@
+// UTF-16 counting over UTF-8 bytes: a sequence of four bytes is two units (a surrogate pair),
+// every other sequence one; a byte that is not valid UTF-8 counts one, as the replacement
+// character a client shows for it.
+#include "lsp/positions.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnvell::lsp {
+
+int sequenceLength(unsigned char lead) {
+  if (lead < 0xC2) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 1;
+}
+
+namespace {
+
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the sequence at `at`, when the bytes are really there; else 1.
+std::size_t validSequence(std::string_view text, std::size_t at) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = static_cast<std::size_t>(sequenceLength(lead));
+  if (at + length > text.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!continuation(static_cast<unsigned char>(text[at + i]))) return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : text_(text) {
+  lineStarts_.push_back(0);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* p = begin; p < end;) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (found == nullptr) break;
+    p = static_cast<const char*>(found) + 1;
+    lineStarts_.push_back(static_cast<std::uint64_t>(p - begin));
+  }
+}
+
+Position LineIndex::position(std::uint64_t offset) const {
+  offset = std::min<std::uint64_t>(offset, text_.size());
+  auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  auto line = static_cast<std::size_t>(after - lineStarts_.begin()) - 1;
+  Position position;
+  position.line = static_cast<std::int64_t>(line);
+  std::size_t at = lineStarts_[line];
+  while (at < offset) {
+    std::size_t length = validSequence(text_, at);
+    if (at + length > offset) break;
+    position.character += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return position;
+}
+
+std::uint64_t LineIndex::lineEnd(std::int64_t line) const {
+  auto next = static_cast<std::size_t>(line) + 1;
+  if (next >= lineStarts_.size()) return text_.size();
+  return lineStarts_[next] - 1;
+}
+
+std::uint64_t LineIndex::offset(Position position) const {
+  if (position.line < 0) return 0;
+  if (static_cast<std::size_t>(position.line) >= lineStarts_.size()) return text_.size();
+  std::size_t at = lineStarts_[static_cast<std::size_t>(position.line)];
+  std::uint64_t end = lineEnd(position.line);
+  std::int64_t units = 0;
+  while (at < end && units < position.character) {
+    std::size_t length = validSequence(text_, at);
+    units += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return at;
+}
+
+}  // namespace tarnvell::lsp

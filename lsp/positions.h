@@ -1,0 +1,43 @@
+// Places in an editor's text: a line from 0 and a character counted in UTF-16 code units from
+// the line's start, as language clients count them, converted to and from byte offsets.
+// Lines end at line feeds alone, as the checker counts them; a carriage return is a character.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarnvell::lsp {
+
+struct Position {
+  std::int64_t line = 0;
+  std::int64_t character = 0;
+  bool operator==(const Position& other) const {
+    return line == other.line && character == other.character;
+  }
+};
+
+class LineIndex {
+ public:
+  // `text` must outlive the index.
+  explicit LineIndex(std::string_view text);
+
+  // The position of a byte offset (clamped to the text); an offset inside a UTF-8 sequence
+  // counts as the sequence's start.
+  Position position(std::uint64_t offset) const;
+  // The byte offset of a position; past a line's end, that line's end; past the last line,
+  // the end of the text.
+  std::uint64_t offset(Position position) const;
+  // The byte offset where a line's text ends (before its line feed).
+  std::uint64_t lineEnd(std::int64_t line) const;
+
+ private:
+  std::string_view text_;
+  std::vector<std::uint64_t> lineStarts_;
+};
+
+// The number of bytes in the UTF-8 sequence that this byte starts; 1 for a byte that starts
+// none (a stray continuation byte or an invalid one), which counts as one unit.
+int sequenceLength(unsigned char lead);
+
+}  // namespace tarnvell::lsp

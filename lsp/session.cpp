@@ -1,0 +1,214 @@
+// The lifecycle and the dispatch of requests and notifications. Text changes only replace a
+// document's text; it is checked once the queued messages are taken in (or when a request
+// needs it), so a burst of changes is checked once, at its newest text.
+#include "lsp/session.h"
+
+#include "lsp/features.h"
+
+namespace tarnvell::lsp {
+
+using nlohmann::json;
+
+namespace {
+
+Position positionParam(const json& params) {
+  const json& position = params.at("position");
+  return Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
+}
+
+std::string uriParam(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+json capabilities() {
+  return {{"capabilities",
+           {{"positionEncoding", "utf-16"},
+            {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+            {"hoverProvider", true},
+            {"documentSymbolProvider", true},
+            {"definitionProvider", true},
+            {"completionProvider", json::object()}}},
+          {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
+}
+
+// Applies one change of a didChange: a whole text, or a range replaced.
+void applyChange(std::string& text, const json& change) {
+  const std::string& replacement = change.at("text").get_ref<const std::string&>();
+  if (!change.contains("range")) {
+    text = replacement;
+    return;
+  }
+  LineIndex lines(text);
+  const json& range = change.at("range");
+  auto at = [&](const json& position) {
+    return lines.offset(Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()});
+  };
+  std::uint64_t begin = at(range.at("start"));
+  std::uint64_t end = std::max(begin, at(range.at("end")));
+  text.replace(begin, end - begin, replacement);
+}
+
+}  // namespace
+
+void Session::receive(const json& message) {
+  if (!message.is_object()) {
+    fail(nullptr, rpc::InvalidRequest, "a message must be a JSON object");
+    return;
+  }
+  auto method = message.find("method");
+  auto id = message.find("id");
+  if (method == message.end()) {
+    // A response to the server; it sends no requests, so there is nothing to match.
+    if (id != message.end() && (message.contains("result") || message.contains("error"))) return;
+    fail(id != message.end() && (id->is_number() || id->is_string()) ? *id : json(nullptr),
+         rpc::InvalidRequest, "a message without a method");
+    return;
+  }
+  if (!method->is_string()) {
+    fail(id != message.end() ? *id : json(nullptr), rpc::InvalidRequest, "the method is not a string");
+    return;
+  }
+  static const json kNoParams = json::object();
+  auto params = message.find("params");
+  const json& given = params != message.end() ? *params : kNoParams;
+  if (id == message.end()) {
+    notification(method->get<std::string>(), given);
+  } else if (!id->is_number_integer() && !id->is_string()) {
+    fail(nullptr, rpc::InvalidRequest, "the id is neither a number nor a string");
+  } else {
+    request(*id, method->get<std::string>(), given);
+  }
+}
+
+void Session::receiveMalformed() { fail(nullptr, rpc::ParseError, "the message is not JSON"); }
+
+void Session::request(const json& id, const std::string& method, const json& params) {
+  if (method == "initialize") {
+    if (initialized_) {
+      fail(id, rpc::InvalidRequest, "initialize was sent before");
+      return;
+    }
+    initialized_ = true;
+    reply(id, capabilities());
+    return;
+  }
+  if (!initialized_) {
+    fail(id, rpc::ServerNotInitialized, "the server is not initialized");
+    return;
+  }
+  if (shuttingDown_) {
+    fail(id, rpc::InvalidRequest, "the server is shutting down");
+    return;
+  }
+  if (method == "shutdown") {
+    // What was opened or changed before is still published.
+    settle();
+    shuttingDown_ = true;
+    reply(id, nullptr);
+    return;
+  }
+  try {
+    std::optional<json> result = answer(method, params);
+    if (result) {
+      reply(id, std::move(*result));
+    } else {
+      fail(id, rpc::MethodNotFound, "unknown method " + method);
+    }
+  } catch (const json::exception&) {
+    fail(id, rpc::InvalidParams, "the parameters of " + method + " are not as expected");
+  }
+}
+
+std::optional<json> Session::answer(const std::string& method, const json& params) {
+  using Feature = json (*)(const CheckedText&, Position);
+  static const std::map<std::string, Feature> kAtPosition = {
+      {"textDocument/hover", hoverAt},
+      {"textDocument/completion", completionAt},
+  };
+  if (auto feature = kAtPosition.find(method); feature != kAtPosition.end()) {
+    const CheckedText* checked = checkedDocument(uriParam(params));
+    Position at = positionParam(params);
+    if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
+    return feature->second(*checked, at);
+  }
+  if (method == "textDocument/definition") {
+    std::string uri = uriParam(params);
+    const CheckedText* checked = checkedDocument(uri);
+    Position at = positionParam(params);
+    return checked == nullptr ? json(nullptr) : definitionAt(*checked, at, uri);
+  }
+  if (method == "textDocument/documentSymbol") {
+    const CheckedText* checked = checkedDocument(uriParam(params));
+    return checked == nullptr ? json::array() : symbolsOf(*checked);
+  }
+  return std::nullopt;
+}
+
+void Session::notification(const std::string& method, const json& params) {
+  if (method == "exit") {
+    exitStatus_ = shuttingDown_ ? 0 : 1;
+    return;
+  }
+  if (!initialized_) return;
+  // A notification never gets an answer, so one with parameters that do not fit is dropped.
+  try {
+    if (method == "textDocument/didOpen") {
+      const json& item = params.at("textDocument");
+      Document document;
+      document.text = item.at("text").get<std::string>();
+      document.version = item.value("version", std::int64_t{0});
+      documents_[item.at("uri").get<std::string>()] = std::move(document);
+    } else if (method == "textDocument/didChange") {
+      auto found = documents_.find(uriParam(params));
+      if (found == documents_.end()) return;
+      Document& document = found->second;
+      std::string text = document.text;
+      for (const json& change : params.at("contentChanges")) applyChange(text, change);
+      document.text = std::move(text);
+      document.version = params.at("textDocument").value("version", document.version);
+      document.changed = true;
+    } else if (method == "textDocument/didSave") {
+      auto found = documents_.find(uriParam(params));
+      if (found == documents_.end() || !params.contains("text")) return;
+      found->second.text = params.at("text").get<std::string>();
+      found->second.changed = true;
+    } else if (method == "textDocument/didClose") {
+      std::string uri = uriParam(params);
+      if (documents_.erase(uri) > 0) publish(uri, json::array(), std::nullopt);
+    }
+  } catch (const json::exception&) {
+  }
+}
+
+void Session::settle() {
+  for (auto& [uri, document] : documents_) {
+    if (document.changed) check(uri, document);
+  }
+}
+
+const CheckedText* Session::checkedDocument(const std::string& uri) {
+  auto found = documents_.find(uri);
+  if (found == documents_.end()) return nullptr;
+  if (found->second.changed) check(uri, found->second);
+  return found->second.checked.get();
+}
+
+void Session::check(const std::string& uri, Document& document) {
+  document.checked = checkText(document.text);
+  document.changed = false;
+  publish(uri, diagnosticsOf(*document.checked), document.version);
+}
+
+void Session::publish(const std::string& uri, const json& diagnostics, std::optional<std::int64_t> version) {
+  json params = {{"uri", uri}, {"diagnostics", diagnostics}};
+  if (version) params["version"] = *version;
+  outbox_.send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}});
+}
+
+void Session::reply(const json& id, json result) {
+  outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Session::fail(const json& id, int code, const std::string& message) {
+  outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+}  // namespace tarnvell::lsp

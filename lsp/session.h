@@ -1,0 +1,80 @@
+// The protocol's state for one client: its lifecycle (initialize, shutdown, exit), the open
+// documents with their newest texts, and the answers to its requests. Messages come in
+// parsed; everything sent goes to an Outbox, so a test can hold the whole exchange.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/checked_text.h"
+
+namespace tarnvell::lsp {
+
+class Outbox {
+ public:
+  virtual void send(const nlohmann::json& message) = 0;
+
+ protected:
+  ~Outbox() = default;
+};
+
+// The protocol's error codes.
+namespace rpc {
+constexpr int ParseError = -32700;
+constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int ServerNotInitialized = -32002;
+}  // namespace rpc
+
+class Session {
+ public:
+  explicit Session(Outbox& outbox) : outbox_(outbox) {}
+
+  // One message as the client sent it. A change to a document is only taken in here; the
+  // text is checked when settle() comes, or when a request needs it.
+  void receive(const nlohmann::json& message);
+  // A message that could not be read: its body is no JSON, or its header had no length.
+  void receiveMalformed();
+  // Checks each document changed since its last check and publishes its diagnostics.
+  void settle();
+
+  // After `exit`: the status the server ends with (0 when shutdown came first, else 1).
+  std::optional<int> exitStatus() const { return exitStatus_; }
+  // The end of the input without `exit`.
+  void inputEnded() {
+    if (!exitStatus_) exitStatus_ = shuttingDown_ ? 0 : 1;
+  }
+
+ private:
+  struct Document {
+    std::string text;
+    std::int64_t version = 0;
+    bool changed = true;  // the text has not been checked yet
+    std::unique_ptr<CheckedText> checked;
+  };
+
+  void request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
+  void notification(const std::string& method, const nlohmann::json& params);
+  // The result of a request about a document; none for a method the server does not know.
+  std::optional<nlohmann::json> answer(const std::string& method, const nlohmann::json& params);
+  void reply(const nlohmann::json& id, nlohmann::json result);
+  void fail(const nlohmann::json& id, int code, const std::string& message);
+  // The document's checked text, checked now if it changed; null when it is not open.
+  const CheckedText* checkedDocument(const std::string& uri);
+  void check(const std::string& uri, Document& document);
+  void publish(const std::string& uri, const nlohmann::json& diagnostics,
+               std::optional<std::int64_t> version);
+
+  Outbox& outbox_;
+  bool initialized_ = false;
+  bool shuttingDown_ = false;
+  std::optional<int> exitStatus_;
+  std::map<std::string, Document> documents_;
+};
+
+}  // namespace tarnvell::lsp

@@ -1,0 +1,203 @@
+// The options end to end: arguments and files -> exact standard output, exact standard error
+// and exit status, for help, version, complaints, the check mode and every report format.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diag/warning_names.h"
+#include "tests/listing_text.h"
+#include "tests/runner.h"
+
+namespace tarnvell::test {
+namespace {
+
+// A sound file with no statement, so that its whole view is the listing.
+const std::string kSound = "tabs = 4\nvars = depth\n.'a' depth+1.\n";
+const std::string kSoundListing = ExpectedListing().variable("tabs", 4).variable("depth", 0).text();
+// A fault inside an event, two lines after the event's start; the classic report names the
+// line of its closing '.', the gnu one the misspelt name itself.
+const std::string kFaulty = "vars = depth\n.'a' depth+1,\n  put(\"x\"),\n  put(dept).\n";
+const std::string kFaultyClassic = "Error in Line 4: Unknown variable name.\n\"dept\"\n";
+const std::string kFaultyGnu =
+    "faulty.def:4:7: error: unknown variable name\n"
+    "     4 |   put(dept).\n"
+    "       |       ^\n";
+// Loads soundly, with one warning.
+const std::string kWarned = "tabs = four\n";
+const std::string kWarnedGnu =
+    "warned.def:1:8: warning: the value of 'tabs' holds no digit, so it is set to 0 (a number "
+    "is probably missing) [-Wnot-a-number]\n"
+    "     1 | tabs = four\n"
+    "       |        ^\n";
+const std::string kEmptyListing = ExpectedListing().text();
+
+const std::vector<FileToWrite> kFiles = {
+    {"sound.def", kSound}, {"faulty.def", kFaulty}, {"warned.def", kWarned}};
+
+const std::string kTryHelp = "Try 'tarnvell --help' for more information.\n";
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string output;
+  std::string errors;
+  int status;
+};
+
+class CommandLineRun : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineRun, OutputErrorsAndStatus) {
+  const Case& c = GetParam();
+  RunResult run = runOnFiles(kFiles, c.args);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.status, c.status);
+}
+
+std::string json(const std::string& name, const std::string& rest) {
+  return "{\"file\":\"" + name + "\",\"sound\":" + rest + "}\n";
+}
+const std::string kFaultyJson =
+    json("faulty.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":8,\"message\":"
+                       "\"unknown variable name\",\"line\":4,\"column\":7,\"offset\":45}]");
+const std::string kSoundJson =
+    json("sound.def", "true,\"diagnostics\":[],\"statements\":0,\"events\":1,\"variables\":3");
+const std::string kWarnedJson =
+    json("warned.def", "true,\"diagnostics\":[{\"severity\":\"warning\",\"name\":\"not-a-number\","
+                       "\"message\":\"the value of 'tabs' holds no digit, so it is set to 0 (a "
+                       "number is probably missing)\",\"line\":1,\"column\":8,\"offset\":7}],"
+                       "\"statements\":0,\"events\":0,\"variables\":2");
+const std::string kMissingJson =
+    json("missing.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":-1,\"message\":"
+                        "\"No such file or directory\"}]");
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineRun,
+    testing::Values(
+        Case{"Version", {"-V"}, "tarnvell 1.00\n", "", 0},
+        Case{"VersionAmongNames", {"sound.def", "--version"}, "tarnvell 1.00\n", "", 0},
+        Case{"UnknownOption", {"sound.def", "--frob"}, "", "tarnvell: unrecognized option '--frob'\n" + kTryHelp, 2},
+        Case{"MissingArgument", {"sound.def", "-j"}, "", "tarnvell: option requires an argument -- 'j'\n" + kTryHelp, 2},
+        Case{"BadFormat", {"--format=xml", "sound.def"}, "", "tarnvell: invalid format 'xml' (use classic, gnu or json)\n" + kTryHelp, 2},
+        Case{"UnknownWarning", {"-Wfrob", "sound.def"}, "", "tarnvell: unknown warning option '-Wfrob'\n" + kTryHelp, 2},
+        Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
+        // The language server with no client: its input ends at once, without exit.
+        Case{"LspWithoutAClient", {"--lsp"}, "", "", 1}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    View, CommandLineRun,
+    testing::Values(
+        // Options that leave the form alone: the classic run, the banner and all.
+        Case{"JobsAndClassic", {"-j", "3", "--format=classic", "sound.def"},
+             header("sound.def") + kSoundListing, "", 0},
+        Case{"OptionsWithoutName", {"-j2"}, banner() + std::string(
+             "Usage: TARNVELL <def-file>\n       \n\t   def-file    name of the definition file to check\n\n"), "", 0},
+        Case{"ClassicNeverWarns", {"warned.def"}, header("warned.def") + kEmptyListing, "", 0},
+        Case{"ClassicFault", {"faulty.def"}, header("faulty.def") + kFaultyClassic, "", 255},
+        Case{"DoubleDashEndsOptions", {"--", "-j"}, banner() + "Definition file not found: -j", "", 255},
+        // Only the report changes its form and stream.
+        Case{"GnuFault", {"--format=gnu", "faulty.def"}, header("faulty.def"), kFaultyGnu, 255},
+        Case{"GnuWarningThenListing", {"warned.def", "--format=gnu"},
+             header("warned.def") + kEmptyListing, kWarnedGnu, 0},
+        Case{"GnuWarningAsError", {"--format=gnu", "-Werror", "warned.def"}, header("warned.def"), kWarnedGnu, 255},
+        Case{"GnuWarningsSilenced", {"--format=gnu", "-w", "-Werror", "warned.def"},
+             header("warned.def") + kEmptyListing, "", 0},
+        Case{"GnuMissing", {"--format=gnu", "missing.def"}, banner(),
+             "tarnvell: missing.def: No such file or directory\n", 255},
+        Case{"JsonBeforeTheListing", {"--format=json", "sound.def"},
+             header("sound.def") + kSoundJson + kSoundListing, "", 0},
+        Case{"JsonFault", {"--format=json", "faulty.def"}, header("faulty.def") + kFaultyJson, "", 255},
+        Case{"JsonMissing", {"--format=json", "missing.def"}, banner() + kMissingJson, "", 255}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, CommandLineRun,
+    testing::Values(
+        Case{"SoundFilePrintsNothing", {"-c", "sound.def"}, "", "", 0},
+        Case{"WarningsAloneAreSound", {"--check", "warned.def"}, "", kWarnedGnu, 0},
+        Case{"EveryFileInTurn", {"faulty.def", "-c", "missing.def", "sound.def", "warned.def", "."}, "",
+             kFaultyGnu + "tarnvell: missing.def: No such file or directory\n" + kWarnedGnu +
+                 "tarnvell: .: Is a directory\n", 255},
+        Case{"WarningAsErrorFailsTheCheck", {"-c", "-Werror", "sound.def", "warned.def"}, "", kWarnedGnu, 255},
+        Case{"OneWarningSilenced", {"-c", "-Werror", "-Wno-not-a-number", "warned.def"}, "", "", 0},
+        Case{"AllSilencedAndOneBack", {"-cw", "-Wnot-a-number", "warned.def"}, "", kWarnedGnu, 0},
+        Case{"Json", {"-c", "--format=json", "faulty.def", "sound.def", "warned.def", "missing.def"},
+             kFaultyJson + kSoundJson + kWarnedJson + kMissingJson, "", 255},
+        Case{"JsonWarningAsError", {"-c", "--format=json", "-Werror", "warned.def"},
+             json("warned.def", "false,\"diagnostics\":[{\"severity\":\"warning\",\"name\":"
+                                "\"not-a-number\",\"message\":\"the value of 'tabs' holds no digit, "
+                                "so it is set to 0 (a number is probably missing)\",\"line\":1,"
+                                "\"column\":8,\"offset\":7}]"), "", 255},
+        Case{"Classic", {"-c", "--format=classic", "sound.def", "faulty.def", "warned.def", "missing.def"},
+             "Definition file:\tfaulty.def\n" + kFaultyClassic + "Definition file not found: missing.def\n", "", 255}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(CommandLineRun, CrLfFileInTheGnuForm) {
+  RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});
+  EXPECT_EQ(run.errors, "crlf.def:2:1: error: illegal character found\n     2 | \tx\n       | ^\n");
+  EXPECT_EQ(run.status, 255);
+}
+
+TEST(CommandLineRun, NameThatIsNoUtf8InJson) {
+  RunResult run = runOnFiles({{"\xff\xc3\xa4.def", kSound}}, {"-c", "--format=json", "\xff\xc3\xa4.def"});
+  EXPECT_EQ(run.output, json("\\u00ff\xc3\xa4.def", "true,\"diagnostics\":[],\"statements\":0,"
+                                                    "\"events\":1,\"variables\":3"));
+  EXPECT_EQ(run.status, 0);
+}
+
+// Each warning named by the options is the one the loader gives under that name: -Wno-NAME
+// hides exactly it, and -w -WNAME shows it alone.
+TEST(CommandLineRun, EachWarningIsSeenByItsName) {
+  const std::string everyMistake =
+      "tabs = four\nendstatement = \";\"\nvars = depth, unused\n.begin?.x\n.a.\n.b?.\n"
+      ".'{' depth+1.\n.'{' depth-1.\n";
+  auto shown = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-c", "all.def"});
+    RunResult run = runOnFiles({{"all.def", everyMistake}}, args);
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> names;
+    for (const WarningName& warning : kWarningNames) {
+      if (run.errors.find("[-W" + std::string(warning.name) + "]") != std::string::npos) {
+        names.emplace_back(warning.name);
+      }
+    }
+    return names;
+  };
+  std::vector<std::string> all;
+  for (const WarningName& warning : kWarningNames) all.emplace_back(warning.name);
+  EXPECT_EQ(shown({}), all);
+  for (const WarningName& warning : kWarningNames) {
+    std::string name(warning.name);
+    std::vector<std::string> others;
+    for (const std::string& each : all) {
+      if (each != name) others.push_back(each);
+    }
+    EXPECT_EQ(shown({"-Wno-" + name}), others) << name;
+    EXPECT_EQ(shown({"-w", "-W" + name}), std::vector<std::string>{name}) << name;
+  }
+}
+
+TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
+  for (const char* option : {"-h", "--help"}) {
+    RunResult run = runOnFiles(kFiles, {"faulty.def", option});
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("Usage: tarnvell ", 0), 0u) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    for (const char* named : {"--check", "--format=", "--jobs=", "-w ", "-WNAME", "-Wno-NAME",
+                              "-Werror", "--lsp", "--help", "--version", "Exit status", "man tarnvell"}) {
+      EXPECT_NE(run.output.find(named), std::string::npos) << named;
+    }
+    for (const WarningName& warning : kWarningNames) {
+      EXPECT_NE(run.output.find("  " + std::string(warning.name) + " "), std::string::npos) << warning.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnvell::test

@@ -1,0 +1,65 @@
+// The framing of the language server's input: messages split anywhere, several in one read,
+// other headers, and header blocks that give no usable length.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lsp/framing.h"
+
+namespace tarnvell::lsp {
+namespace {
+
+// "!" stands for a malformed frame.
+std::vector<std::string> framesOf(const std::string& input, std::size_t piece) {
+  FrameReader reader;
+  std::vector<std::string> frames;
+  for (std::size_t at = 0; at < input.size(); at += piece) {
+    reader.feed(std::string_view(input).substr(at, piece));
+    while (auto frame = reader.next()) frames.push_back(frame->malformed ? "!" : frame->body);
+  }
+  return frames;
+}
+
+struct FramingCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> frames;
+};
+
+TEST(LspFraming, SplitsTheStreamIntoBodies) {
+  const FramingCase cases[] = {
+      {"one", "Content-Length: 2\r\n\r\n{}", {"{}"}},
+      {"two back to back", "Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]", {"{}", "[1]"}},
+      {"other headers, any case",
+       "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:  4 \r\n\r\n\"ab\"",
+       {"\"ab\""}},
+      {"a body holding a header block", "Content-Length: 25\r\n\r\nContent-Length: 1\r\n\r\nxyz!", {"Content-Length: 1\r\n\r\nxyz!"}},
+      {"bare line feeds", "Content-Length: 1\n\n7", {"7"}},
+      {"an empty body", "Content-Length: 0\r\n\r\nContent-Length: 1\r\n\r\n1", {"", "1"}},
+      {"no length, then a message", "Content-Type: x\r\n\r\nContent-Length: 1\r\n\r\n1", {"!", "1"}},
+      {"a length that is no number", "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n2", {"!", "2"}},
+      {"an incomplete body waits", "Content-Length: 10\r\n\r\nabc", {}},
+  };
+  for (const FramingCase& c : cases) {
+    for (std::size_t piece : {c.input.size() + 1, std::size_t{1}, std::size_t{3}}) {
+      EXPECT_EQ(framesOf(c.input, piece), c.frames) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(LspFraming, ALargeBodyArrivingInPiecesIsWhole) {
+  std::string body(1 << 20, 'x');
+  std::string input = frameMessage(body) + frameMessage("{}");
+  std::vector<std::string> frames = framesOf(input, 65536);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], body);
+  EXPECT_EQ(frames[1], "{}");
+}
+
+TEST(LspFraming, FramesWhatItWrites) {
+  EXPECT_EQ(frameMessage("{\"a\":1}"), "Content-Length: 7\r\n\r\n{\"a\":1}");
+}
+
+}  // namespace
+}  // namespace tarnvell::lsp

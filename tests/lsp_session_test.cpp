@@ -1,0 +1,313 @@
+// The language server's protocol, in process: sequences of client messages, each batch taken
+// in as the server takes in what is queued, against the exact responses and notifications.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/session.h"
+
+namespace tarnvell::lsp {
+namespace {
+
+using nlohmann::json;
+
+struct Recorder : Outbox {
+  std::vector<json> sent;
+  void send(const json& message) override { sent.push_back(message); }
+};
+
+const std::string kUri = "file:///t.def";
+
+// What the client sends. A malformed message is the string "!".
+json request(int id, const std::string& method, json params = json::object()) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+json notification(const std::string& method, json params = json::object()) {
+  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+json initialize(int id = 1) { return request(id, "initialize", {{"capabilities", json::object()}}); }
+json opened(const std::string& text, int version = 1) {
+  return notification("textDocument/didOpen",
+                      {{"textDocument", {{"uri", kUri}, {"languageId", "tarnvell"}, {"version", version}, {"text", text}}}});
+}
+json changed(const std::string& text, int version) {
+  return notification("textDocument/didChange",
+                      {{"textDocument", {{"uri", kUri}, {"version", version}}}, {"contentChanges", {{{"text", text}}}}});
+}
+json closed() { return notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}); }
+json at(int id, const std::string& method, int line, int character) {
+  return request(id, "textDocument/" + method,
+                 {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}});
+}
+
+// What the server sends.
+json result(int id, json value) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(value)}}; }
+json error(json id, int code, const std::string& message) {
+  return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"error", {{"code", code}, {"message", message}}}};
+}
+json published(json diagnostics, std::optional<int> version) {
+  json params = {{"uri", kUri}, {"diagnostics", std::move(diagnostics)}};
+  if (version) params["version"] = *version;
+  return {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}};
+}
+json range(int line, int from, int to) {
+  return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}};
+}
+
+json capabilities() {
+  return json::parse(R"({"capabilities":{"positionEncoding":"utf-16",
+    "textDocumentSync":{"openClose":true,"change":1,"save":{"includeText":false}},
+    "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
+    "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
+}
+
+struct Exchange {
+  const char* name;
+  std::vector<std::vector<json>> batches;  // each batch is taken in, then the session settles
+  std::vector<json> expected;
+  std::optional<int> exitStatus;
+};
+
+void expectExchange(const Exchange& exchange) {
+  Recorder recorder;
+  Session session(recorder);
+  for (const std::vector<json>& batch : exchange.batches) {
+    for (const json& message : batch) {
+      if (message == "!") {
+        session.receiveMalformed();
+      } else {
+        session.receive(message);
+      }
+      if (session.exitStatus()) break;
+    }
+    if (session.exitStatus()) break;
+    session.settle();
+  }
+  std::string got;
+  for (const json& message : recorder.sent) got += message.dump() + "\n";
+  std::string want;
+  for (const json& message : exchange.expected) want += message.dump() + "\n";
+  EXPECT_EQ(got, want) << exchange.name;
+  EXPECT_EQ(session.exitStatus(), exchange.exitStatus) << exchange.name;
+}
+
+TEST(LspSession, Lifecycle) {
+  const Exchange exchanges[] = {
+      {"initialize, shutdown, exit",
+       {{initialize(), notification("initialized"), request(2, "shutdown"), notification("exit")}},
+       {result(1, capabilities()), result(2, nullptr)},
+       0},
+      {"exit without shutdown", {{initialize(), notification("exit")}}, {result(1, capabilities())}, 1},
+      {"exit before initialize", {{notification("exit")}}, {}, 1},
+      {"requests before initialize",
+       {{request(1, "shutdown"), at(2, "hover", 0, 0), opened("x"), initialize(3)}},
+       {error(1, rpc::ServerNotInitialized, "the server is not initialized"),
+        error(2, rpc::ServerNotInitialized, "the server is not initialized"), result(3, capabilities())},
+       std::nullopt},
+      {"initialize twice",
+       {{initialize(1), initialize(2)}},
+       {result(1, capabilities()), error(2, rpc::InvalidRequest, "initialize was sent before")},
+       std::nullopt},
+      {"requests after shutdown",
+       {{initialize(), request(2, "shutdown"), at(3, "hover", 0, 0), notification("exit")}},
+       {result(1, capabilities()), result(2, nullptr),
+        error(3, rpc::InvalidRequest, "the server is shutting down")},
+       0},
+      {"string ids are answered with the same id",
+       {{json{{"jsonrpc", "2.0"}, {"id", "a7"}, {"method", "initialize"}, {"params", json::object()}}}},
+       {{{"jsonrpc", "2.0"}, {"id", "a7"}, {"result", capabilities()}}},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
+}
+
+TEST(LspSession, UnknownAndMalformedMessages) {
+  const Exchange exchanges[] = {
+      {"an unknown request, an unknown notification, then one that is known",
+       {{initialize(), request(2, "textDocument/rename"), notification("$/setTrace"), request(3, "shutdown")}},
+       {result(1, capabilities()), error(2, rpc::MethodNotFound, "unknown method textDocument/rename"),
+        result(3, nullptr)},
+       std::nullopt},
+      {"a body that is no JSON, then the server goes on",
+       {{initialize(), "!", request(2, "shutdown")}},
+       {result(1, capabilities()), error(nullptr, rpc::ParseError, "the message is not JSON"), result(2, nullptr)},
+       std::nullopt},
+      {"JSON that is no request",
+       {{initialize(), json::array({1, 2}), json{{"jsonrpc", "2.0"}, {"id", 4}},
+         json{{"jsonrpc", "2.0"}, {"id", 5}, {"method", 7}},
+         json{{"jsonrpc", "2.0"}, {"id", json::array()}, {"method", "shutdown"}},
+         json{{"jsonrpc", "2.0"}, {"id", 9}, {"result", nullptr}}}},
+       {result(1, capabilities()), error(nullptr, rpc::InvalidRequest, "a message must be a JSON object"),
+        error(4, rpc::InvalidRequest, "a message without a method"),
+        error(5, rpc::InvalidRequest, "the method is not a string"),
+        error(nullptr, rpc::InvalidRequest, "the id is neither a number nor a string")},
+       std::nullopt},
+      {"parameters that do not fit",
+       {{initialize(), request(2, "textDocument/hover", {{"textDocument", 3}}),
+         notification("textDocument/didOpen", {{"textDocument", {{"uri", kUri}}}})}},
+       {result(1, capabilities()),
+        error(2, rpc::InvalidParams, "the parameters of textDocument/hover are not as expected")},
+       std::nullopt},
+      {"a document that is not open",
+       {{initialize(), at(2, "hover", 0, 0), at(3, "completion", 0, 0), at(4, "definition", 0, 0),
+         request(5, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})}},
+       {result(1, capabilities()), result(2, nullptr), result(3, json::array()), result(4, nullptr),
+        result(5, json::array())},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
+}
+
+// A sound file: a comment, a vars line, a statement whose event uses the variable, and an
+// event definition that puts it.
+const std::string kSound = "' c\nvars = depth\n.begin?[?$?]?depth+1.?.\n.'a' put(depth).\n";
+// The same with the variable misspelt in the statement's event.
+const std::string kFaulty = "vars = depth\n.begin?depht+1.?.\n";
+
+json diagnostic(json range, int severity, json code, const std::string& message) {
+  return {{"range", std::move(range)}, {"severity", severity}, {"code", std::move(code)},
+          {"source", "tarnvell"}, {"message", message}};
+}
+const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "'(' expected")};
+
+TEST(LspSession, DiagnosticsFollowTheNewestText) {
+  const Exchange exchanges[] = {
+      {"a sound file publishes none",
+       {{initialize(), opened(kSound)}},
+       {result(1, capabilities()), published(json::array(), 1)},
+       std::nullopt},
+      {"a fault, then the change that mends it clears it",
+       {{initialize(), opened(kFaulty)}, {changed(kSound, 2)}},
+       {result(1, capabilities()), published(kFaultyDiagnostics, 1), published(json::array(), 2)},
+       std::nullopt},
+      {"changes queued together are checked once, at the newest text",
+       {{initialize(), opened(kSound), changed(kFaulty, 2), changed(kFaulty + "x", 3), changed(kSound, 4)}},
+       {result(1, capabilities()), published(json::array(), 4)},
+       std::nullopt},
+      {"a request between queued changes sees the text before it",
+       {{initialize(), opened(kSound), changed(kFaulty, 2), at(2, "hover", 0, 9), changed(kSound, 3)}},
+       {result(1, capabilities()), published(kFaultyDiagnostics, 2),
+        result(2, {{"contents", {{"kind", "markdown"}, {"value", "`depth`: variable 2, declared on line 1"}}},
+                   {"range", range(0, 7, 12)}}),
+        published(json::array(), 3)},
+       std::nullopt},
+      {"shutdown publishes what is still unchecked",
+       {{initialize(), opened(kFaulty), request(2, "shutdown")}},
+       {result(1, capabilities()), published(kFaultyDiagnostics, 1), result(2, nullptr)},
+       std::nullopt},
+      {"closing a document clears its diagnostics",
+       {{initialize(), opened(kFaulty)}, {closed()}},
+       {result(1, capabilities()), published(kFaultyDiagnostics, 1), published(json::array(), std::nullopt)},
+       std::nullopt},
+      {"warnings before the fault, each with its name",
+       {{initialize(), opened("tabs = four\n-\n")}},
+       {result(1, capabilities()),
+        published({diagnostic(range(0, 7, 11), 2, "not-a-number",
+                              "the value of 'tabs' holds no digit, so it is set to 0 (a number is probably missing)"),
+                   diagnostic(range(1, 0, 1), 1, 1, "illegal character found")},
+                  1)},
+       std::nullopt},
+      {"characters are UTF-16 units: an emoji before the fault counts two",
+       {{initialize(), opened(".\xF0\x9F\x98\x80?/?.\n")}},
+       {result(1, capabilities()),
+        published({diagnostic(range(0, 3, 7), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
+       std::nullopt},
+      {"a change of a range, and a save that carries the text",
+       {{initialize(), opened(kSound)},
+        {notification("textDocument/didChange",
+                      {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                       {"contentChanges", {{{"range", range(2, 13, 18)}, {"text", "depht"}}}}})},
+        {notification("textDocument/didSave", {{"textDocument", {{"uri", kUri}}}, {"text", kSound}})}},
+       {result(1, capabilities()), published(json::array(), 1),
+        published({diagnostic(range(2, 18, 20), 1, 12, "'(' expected")}, 2), published(json::array(), 2)},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
+}
+
+json markdown(const std::string& value) { return {{"kind", "markdown"}, {"value", value}}; }
+json span(int line, int from, int toLine, int to) {
+  return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", toLine}, {"character", to}}}};
+}
+
+TEST(LspSession, HoverDefinitionSymbolsCompletion) {
+  const json variableHover = {{"contents", markdown("`depth`: variable 2, declared on line 2")}};
+  const json toDeclaration = {{"uri", kUri}, {"range", range(1, 7, 12)}};
+  const json inActionText = json::parse(R"x([
+    {"label":"tabs","kind":6,"detail":"variable 0"},
+    {"label":"spaces","kind":6,"detail":"variable 1"},
+    {"label":"depth","kind":6,"detail":"variable 2"},
+    {"label":"put","kind":3,"detail":"put(\"text\") or put(variable)"},
+    {"label":"outgoback","kind":3,"detail":"outgoback(number)"},
+    {"label":"copyuntil","kind":3,"detail":"copyuntil('c')"},
+    {"label":"copyto","kind":3,"detail":"copyto('c')"},
+    {"label":"outdeltabs","kind":3,"detail":"outdeltabs()"},
+    {"label":"outdelspaces","kind":3,"detail":"outdelspaces()"},
+    {"label":"outdelseparates","kind":3,"detail":"outdelseparates()"},
+    {"label":"if","kind":3,"detail":"if(variable = number)< ... >"}])x");
+  const json symbols = {
+      {{"name", "vars"}, {"kind", 7}, {"range", span(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 4)},
+       {"children", {{{"name", "depth"}, {"kind", 13}, {"range", range(1, 7, 12)}, {"selectionRange", range(1, 7, 12)}}}}},
+      {{"name", "begin"}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
+      {{"name", "'a'"}, {"kind", 24}, {"range", range(3, 0, 16)}, {"selectionRange", range(3, 0, 16)}},
+  };
+
+  const Exchange exchange = {
+      "over the sound file",
+      {{initialize(), opened(kSound),
+        at(2, "hover", 2, 3),      // the statement: its page
+        at(3, "hover", 2, 15),     // a variable used in the statement's event
+        at(4, "hover", 1, 9),      // the variable in its vars line
+        at(5, "hover", 1, 1),      // the setting keyword
+        at(6, "hover", 0, 1),      // a comment: nothing
+        at(7, "definition", 2, 14),
+        at(8, "definition", 3, 10),
+        at(9, "definition", 3, 6),  // the function name: no variable
+        request(10, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}),
+        at(11, "completion", 3, 9),    // inside the event definition's text
+        at(12, "completion", 1, 6)}},  // after the '=': nothing
+      {result(1, capabilities()), published(json::array(), 1),
+       result(2, {{"contents", markdown("```text\nbegin\x10[<N>]\x10?1\n```")}, {"range", span(2, 0, 3, 0)}}),
+       result(3, {{"contents", variableHover["contents"]}, {"range", range(2, 13, 18)}}),
+       result(4, {{"contents", variableHover["contents"]}, {"range", range(1, 7, 12)}}),
+       result(5, {{"contents", markdown("`vars`: Declares numeric variables, numbered from 2 in the order given (tabs is 0, spaces 1).")},
+                  {"range", range(1, 0, 4)}}),
+       result(6, nullptr), result(7, toDeclaration), result(8, toDeclaration), result(9, nullptr),
+       result(10, symbols), result(11, inActionText), result(12, json::array())},
+      std::nullopt};
+  expectExchange(exchange);
+}
+
+TEST(LspSession, AWordAtTheStartOfALineCompletesToTheSettingKeywords) {
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  session.receive(opened(kSound + "en"));
+  session.receive(at(2, "completion", 4, 2));
+  ASSERT_EQ(recorder.sent.size(), 3u);
+  json labels = json::array();
+  for (const json& item : recorder.sent[2]["result"]) {
+    EXPECT_EQ(item["kind"], 14);
+    labels.push_back(item["label"]);
+  }
+  EXPECT_EQ(labels, json({"stringchar", "onelinecomm", "startblockcomm", "endblockcomm", "endstatement",
+                          "startblock", "endblock", "duplicate", "vars"}));
+}
+
+TEST(LspSession, AStatementCutShortByTheFaultIsNotDrawn) {
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  session.receive(opened(".done?.\n.begin?(a?/b?.\n"));
+  session.receive(at(2, "hover", 0, 2));
+  session.receive(at(3, "hover", 1, 2));
+  ASSERT_EQ(recorder.sent.size(), 4u);
+  EXPECT_EQ(recorder.sent[2]["result"]["contents"]["value"], "```text\ndone\n```");
+  EXPECT_EQ(recorder.sent[3]["result"], nullptr);
+}
+
+}  // namespace
+}  // namespace tarnvell::lsp

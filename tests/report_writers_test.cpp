@@ -1,0 +1,241 @@
+// The gnu and json writers over hand-made faults and warnings, and the UTF-8 rule they share.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/output_sink.h"
+#include "diag/classic_report.h"
+#include "diag/gnu_report.h"
+#include "diag/json_report.h"
+#include "diag/plain_message.h"
+#include "diag/utf8_sequence.h"
+
+namespace tarnvell::test {
+namespace {
+
+Place placeAt(std::string sourceLine, std::size_t index, std::int64_t line, std::int64_t column,
+              std::uint64_t offset) {
+  Place place;
+  place.sourceLine = std::move(sourceLine);
+  place.indexInLine = index;
+  place.line = line;
+  place.column = column;
+  place.offset = offset;
+  return place;
+}
+
+Fault faultAt(ErrorCode code, Place place, FaultCause cause = FaultCause::None) {
+  Fault fault;
+  fault.code = code;
+  fault.cause = cause;
+  fault.place = std::move(place);
+  return fault;
+}
+
+std::string written(const std::function<void(OutputSink&)>& write) {
+  std::string text;
+  OutputSink sink(-1);
+  sink.captureInto(&text);
+  write(sink);
+  sink.flush();
+  return text;
+}
+
+TEST(Utf8Sequence, WellFormedSequencesOnly) {
+  struct Case {
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"a", 1},
+      {"\xc3\xa4", 2},
+      {"\xe2\x82\xac", 3},
+      {"\xf0\x9f\x98\x80", 4},
+      {"\xf4\x8f\xbf\xbf", 4},  // U+10FFFF
+      {"\x80", 0},              // a continuation byte alone
+      {"\xc0\x80", 0},          // overlong
+      {"\xc1\xbf", 0},
+      {"\xe0\x80\x80", 0},      // overlong
+      {"\xed\xa0\x80", 0},      // a surrogate
+      {"\xf0\x80\x80\x80", 0},  // overlong
+      {"\xf4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xf5\x80\x80\x80", 0},
+      {"\xe2\x82", 0},          // cut short
+      {"\xe2\x28\xac", 0},      // a second byte that continues nothing
+      {"\xff", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8SequenceLength(c.text, 0), c.length) << c.text;
+}
+
+TEST(CaretPadding, TabsStayAndEachCharacterIsOneBlank) {
+  EXPECT_EQ(caretPadding("abc", 2), "  ");
+  EXPECT_EQ(caretPadding("\tx\ty", 3), "\t \t");
+  EXPECT_EQ(caretPadding("\xc3\xa4\xe2\x82\xac!", 5), "  ");  // two characters of five bytes
+  EXPECT_EQ(caretPadding("\xff\xfe!", 2), "  ");               // stray bytes count one each
+  EXPECT_EQ(caretPadding("ab", 2), "  ");                      // just after the line's end
+  EXPECT_EQ(caretPadding("ab", 9), "  ");
+}
+
+TEST(ClassicReport, BothFormsLineZeroAndNoQuote) {
+  struct Case {
+    bool textForm;
+    std::int64_t line;
+    bool quoted;
+    std::string quote;
+    std::string written;
+  } cases[] = {
+      {false, 12, true, " x = 1", "Error in Line 12:Illegal character found.\n\" x = 1\"\n"},
+      {true, 40, true, "", "Error in Line 40: Illegal character found.\n\"\"\n"},
+      {true, 0, false, "", "Illegal character found.\n"},
+      {false, 0, true, "q", "Illegal character found.\n\"q\"\n"},
+  };
+  for (const Case& c : cases) {
+    Fault fault = faultAt(err::IllegalCharacter, placeAt("", 0, 5, 1, 0));
+    fault.textForm = c.textForm;
+    fault.classicLine = c.line;
+    fault.quoted = c.quoted;
+    fault.quote = c.quote;
+    EXPECT_EQ(written([&](OutputSink& s) { writeClassicReport(s, fault); }), c.written);
+  }
+}
+
+TEST(GnuReport, FaultWarningAndOpenError) {
+  Fault fault = faultAt(err::UnknownVariable, placeAt("\tif(d\xc3\xa4pth>0)<>", 4, 27, 12, 300));
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "lang.def", fault); }),
+            "lang.def:27:12: error: unknown variable name\n"
+            "    27 | \tif(d\xc3\xa4pth>0)<>\n"
+            "       | \t   ^\n");
+
+  Warning warning{"unused-variable", "the variable 'count' is never used", placeAt("vars = count", 7, 3, 8, 40)};
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuWarning(s, "a.def", warning); }),
+            "a.def:3:8: warning: the variable 'count' is never used [-Wunused-variable]\n"
+            "     3 | vars = count\n"
+            "       |        ^\n");
+
+  Diagnostics missing;
+  missing.openError = "No such file or directory";
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, "gone.def", missing); }),
+            "tarnvell: gone.def: No such file or directory\n");
+}
+
+TEST(GnuReport, FaultAtTheEndOfTheFileAndOnALongLineNumber) {
+  // The input ends inside a statement: the place is just after the last character.
+  Fault end = faultAt(err::General, placeAt(".a?(b", 5, 123456, 6, 999), FaultCause::EndInsideStatement);
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "t.def", end); }),
+            "t.def:123456:6: error: the file ends inside a keyword statement\n"
+            " 123456 | .a?(b\n"
+            "       |      ^\n");
+  // A file that ends in a line feed: the place is on the empty line after it.
+  Fault afterLastLine = faultAt(err::OptionalNotTerminated, placeAt("", 0, 4, 1, 20));
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "t.def", afterLastLine); }),
+            "t.def:4:1: error: optional part not terminated\n"
+            "     4 | \n"
+            "       | ^\n");
+}
+
+TEST(GnuReport, WarningsComeBeforeTheFault) {
+  Diagnostics found;
+  found.warnings.push_back({"not-a-number", "no digit", placeAt("tabs = x", 7, 1, 8, 7)});
+  found.fault = faultAt(err::EqualsExpected, placeAt("b", 1, 2, 2, 10));
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, "t.def", found); }),
+            "t.def:1:8: warning: no digit [-Wnot-a-number]\n"
+            "     1 | tabs = x\n"
+            "       |        ^\n"
+            "t.def:2:2: error: '=' expected\n"
+            "     2 | b\n"
+            "       |  ^\n");
+}
+
+TEST(JsonReport, SoundFileWithItsCounts) {
+  DefinitionCounts counts{3, 2, 5};
+  EXPECT_EQ(jsonReportLine("t.def", Diagnostics{}, &counts),
+            "{\"file\":\"t.def\",\"sound\":true,\"diagnostics\":[],\"statements\":3,\"events\":2,"
+            "\"variables\":5}\n");
+}
+
+TEST(JsonReport, WarningThenFaultAndNoCounts) {
+  Diagnostics found;
+  found.warnings.push_back({"duplicate-event", "a second event for 'x'", placeAt(".'x' a+1.", 0, 4, 1, 31)});
+  found.fault = faultAt(err::IllegalEscape, placeAt(".a\\q?.", 3, 6, 4, 50));
+  EXPECT_EQ(jsonReportLine("t.def", found, nullptr),
+            "{\"file\":\"t.def\",\"sound\":false,\"diagnostics\":["
+            "{\"severity\":\"warning\",\"name\":\"duplicate-event\",\"message\":\"a second event for 'x'\","
+            "\"line\":4,\"column\":1,\"offset\":31},"
+            "{\"severity\":\"error\",\"code\":15,\"message\":"
+            "\"illegal character after '\\\\'; use '\\\\t', '\\\\n' or '\\\\\\\\'\","
+            "\"line\":6,\"column\":4,\"offset\":50}]}\n");
+}
+
+TEST(JsonReport, FileThatCannotBeOpened) {
+  Diagnostics found;
+  found.openError = "not a regular file";
+  EXPECT_EQ(jsonReportLine("/dev/null", found, nullptr),
+            "{\"file\":\"/dev/null\",\"sound\":false,\"diagnostics\":["
+            "{\"severity\":\"error\",\"code\":-1,\"message\":\"not a regular file\"}]}\n");
+}
+
+TEST(JsonReport, BytesThatAreNoUtf8AreEscapedAndUtf8StaysAsItIs) {
+  struct Case {
+    std::string name;
+    std::string written;
+  } cases[] = {
+      {"\xff.def", "\\u00ff.def"},
+      {"a\xc3\xa4\xe2\x82\xac.def", "a\xc3\xa4\xe2\x82\xac.def"},
+      {"\xc3(\xed\xa0\x80", "\\u00c3(\\u00ed\\u00a0\\u0080"},
+      // The byte 1, and text that reads like the escapes, come through unchanged.
+      {"\x01" "41", "\\u000141"},
+      {"\x01\xfe", "\\u0001\\u00fe"},
+      {"\\u0001ff", "\\\\u0001ff"},
+      {"\"\t\x1f", "\\\"\\t\\u001f"},
+  };
+  DefinitionCounts counts;
+  for (const Case& c : cases) {
+    std::string line = jsonReportLine(c.name, Diagnostics{}, &counts);
+    std::string head = "{\"file\":\"";
+    ASSERT_EQ(line.substr(0, head.size()), head);
+    EXPECT_EQ(line.substr(head.size(), line.find("\",\"sound\"") - head.size()), c.written) << c.name;
+  }
+}
+
+TEST(JsonReport, StrayBytesInAMessage) {
+  Diagnostics found;
+  found.warnings.push_back({"empty-setting", "read \xe9 here", placeAt("x", 0, 1, 1, 0)});
+  std::string line = jsonReportLine("t.def", found, nullptr);
+  EXPECT_NE(line.find("\"message\":\"read \\u00e9 here\""), std::string::npos) << line;
+}
+
+TEST(PlainMessage, EveryCodeHasOneInPlainForm) {
+  for (ErrorCode code = 0; code < kErrorCount; ++code) {
+    std::string_view message = plainMessage(code);
+    ASSERT_FALSE(message.empty()) << code;
+    EXPECT_FALSE(message.front() >= 'A' && message.front() <= 'Z') << code << ": " << message;
+    EXPECT_NE(message.back(), '.') << code << ": " << message;
+  }
+}
+
+TEST(PlainMessage, CausesSayWhatHappened) {
+  struct Case {
+    ErrorCode code;
+    FaultCause cause;
+    std::string_view message;
+  } cases[] = {
+      {err::General, FaultCause::None, "general error"},
+      {err::General, FaultCause::TooManyVariables, "too many variables (at most 128)"},
+      {err::General, FaultCause::PartsTooDeep, "parts nested deeper than 1000"},
+      {err::General, FaultCause::EndInsideStatement, "the file ends inside a keyword statement"},
+      {err::General, FaultCause::NotVariableOperator, "not a variable operator"},
+      {err::General, FaultCause::NotComparisonOperator, "not a comparison operator"},
+      {err::General, FaultCause::TooManyLinks, "too many links on one pattern item"},
+      {err::UnknownVariable, FaultCause::None, "unknown variable name"},
+      {err::UnknownVariable, FaultCause::UnknownSetting,
+       "unknown name: neither a setting keyword nor a variable"},
+      {err::UnsupportedKeyFunction, FaultCause::None, "unsupported key function"},
+      {err::NotImplemented, FaultCause::None, "function not implemented"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plainMessage(faultAt(c.code, Place{}, c.cause)), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace tarnvell::test
