@@ -61,8 +61,8 @@ void DefinitionView::show(Console* terminal, const PageWork& pages) {
     writePipePages(*this, pages);
     return;
   }
-  DefinitionPages pages(*this);
-  runPager(pages, *terminal);
+  DefinitionPages statementPages(*this);
+  runPager(statementPages, *terminal);
 }
 
 }  // namespace tarnvell

@@ -54,7 +54,8 @@ TEST_F(FileSourceReason, ARegularFileOpensAndLeavesNoReason) {
   std::string reason;
   std::unique_ptr<ByteSource> source = openFileSource(name, reason);
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->size(), 9u);
+  unsigned char bytes[16];
+  EXPECT_EQ(source->read(bytes, sizeof bytes), 9u);
   EXPECT_EQ(reason, "");
 }
 
