@@ -30,9 +30,8 @@ class DefinitionPages : public StatementPages {
   explicit DefinitionPages(const Definition& definition) : definition_(definition) {}
   std::size_t count() const override { return definition_.statementCount(); }
   void draw(std::size_t i, Canvas& canvas) const override;
-  // This looks in each node's text of the tree with its
-  // wildcards written as in the source (`?$`, `...`, `?*`): a string that runs across the
-  // boundary of two nodes, or holds the marks of a part, is not found.
+  // Looks in the statement's bytes as the file holds them, from the character after its '.'
+  // to its closing "?.".
   bool sourceHolds(std::size_t i, std::string_view text) const override;
 
  private:

@@ -275,3 +275,19 @@ TEST(Pager, TheListingPromptCountsTheStatements) {
 
 }  // namespace
 }  // namespace tarnvell
+
+namespace tarnvell {
+namespace {
+
+TEST(Pager, SearchLooksInTheStatementAsTheFileWritesIt) {
+  DefinitionView view;
+  test::loadQuietly(view, ".if?(x?/y?)then?.\n.loop\\tbody?$?.\n");
+  DefinitionPages pages(view);
+  EXPECT_TRUE(pages.sourceHolds(0, "if?(x?/y"));
+  EXPECT_FALSE(pages.sourceHolds(1, "if"));
+  EXPECT_TRUE(pages.sourceHolds(1, "\\tbody?$"));
+  EXPECT_FALSE(pages.sourceHolds(1, "\tbody"));
+}
+
+}  // namespace
+}  // namespace tarnvell
