@@ -33,7 +33,7 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   message += owner.inStatement ? "of the keyword statement" : "definition";
   message += " begun on line " + std::to_string(owner.line) +
              ", whose own closing '.' is probably missing";
-  context.warn("swallowed-item", std::move(message), reader.position() - 1);
+  context.warn("swallowed-item", std::move(message), reader.position() - 1, owner.line);
 }
 
 }  // namespace
@@ -83,10 +83,13 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   TextOrigin origin(reader, start, text.size(), closedByDot ? 1 : 0);
   if (context.outline != nullptr) {
     std::uint64_t end = closedByDot ? reader.position() - 1 : reader.position();
-    context.outline->actionTexts.push_back({start, end});
+    if (context.outlineItems) context.outline->actionTexts.push_back({start, end});
     for (const ActionNotes::Use& use : notes.uses) {
       std::uint64_t from = origin.offsetOf(use.at);
-      context.outline->uses.push_back({use.variable, from, origin.offsetOf(use.at + use.length) - from});
+      context.outline->lastUse[static_cast<std::size_t>(use.variable)] = from;
+      if (context.outlineItems) {
+        context.outline->uses.push_back({use.variable, from, origin.offsetOf(use.at + use.length) - from});
+      }
     }
   }
   if (context.warnings != nullptr) {

@@ -41,6 +41,9 @@ struct ParseContext {
   std::optional<Fault> fault;  // the first fault; once set, every parser returns false
   std::vector<Warning>* warnings = nullptr;  // null: warnings are not looked for
   Outline* outline = nullptr;  // null: uses of variables and action texts are not recorded
+  // Whether the outline takes the items and action texts too, or only what warnings need (the
+  // uses and the variables).
+  bool outlineItems = true;
 
   bool building() const { return arena != nullptr; }
 
@@ -72,15 +75,18 @@ struct ParseContext {
     return false;
   }
   // Records a warning at `offset`, which stands at or before the reader's position.
-  void warn(std::string_view name, std::string message, std::uint64_t offset) {
-    warnAt(name, std::move(message), offset, reader.position(), reader.line());
+  // `namedLine`: the line that the message names, if any.
+  void warn(std::string_view name, std::string message, std::uint64_t offset,
+            std::int64_t namedLine = 0) {
+    warnAt(name, std::move(message), offset, reader.position(), reader.line(), namedLine);
   }
   void warnAt(std::string_view name, std::string message, std::uint64_t offset,
-              std::uint64_t anchorOffset, std::int64_t anchorLine) {
+              std::uint64_t anchorOffset, std::int64_t anchorLine, std::int64_t namedLine = 0) {
     Warning found;
     found.name = std::string(name);
     found.message = std::move(message);
     found.place = placeIn(reader, offset, anchorOffset, anchorLine);
+    found.namedLine = namedLine;
     warnings->push_back(std::move(found));
   }
 };

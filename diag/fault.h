@@ -53,6 +53,7 @@ struct Warning {
   std::string name;
   std::string message;
   Place place;
+  std::int64_t namedLine = 0;  // the line that the message names ("begun on line N"), if any
 };
 
 // The outcome of checking one file. A file that could not be opened has `openError` (the

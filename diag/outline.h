@@ -2,6 +2,7 @@
 // The loader fills it as it reads; offsets are byte offsets of the file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +41,19 @@ struct TextSpan {
 };
 
 struct Outline {
+  static constexpr std::array<std::uint64_t, 128> filledWith(std::uint64_t value) {
+    std::array<std::uint64_t, 128> all{};
+    for (std::uint64_t& each : all) each = value;
+    return all;
+  }
+
   std::vector<ItemSpan> items;  // in file order, up to the fault if there is one
   std::vector<VariableSpan> variables;
-  std::vector<VariableUse> uses;
+  std::vector<VariableUse> uses;  // only when the items are wanted too
+  // Where each variable was last used, by index (kNeverUsed: not at all); kept also when the
+  // uses themselves are not.
+  static constexpr std::uint64_t kNeverUsed = ~std::uint64_t{0};
+  std::array<std::uint64_t, 128> lastUse = filledWith(kNeverUsed);
   std::vector<TextSpan> actionTexts;  // in file order
 };
 

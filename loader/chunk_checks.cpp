@@ -41,6 +41,7 @@ struct Findings {
   std::size_t assumedVariables = 0;
   std::unique_ptr<Definition> found;
   ItemStart stop;
+  CheckedNotes notes;
 };
 
 }  // namespace
@@ -50,6 +51,7 @@ struct ChunkChecks::State {
   std::size_t chunkBytes;
   std::size_t window;
   unsigned workerCount;
+  bool warnings = false;
 
   std::mutex mutex;
   std::condition_variable chunkRead;    // workers wait for chunks
@@ -231,13 +233,22 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     LineReader reader;
     reader.open(std::move(source), chunk->offset + candidate);
     ParseContext context(reader, found->variables, nullptr);
+    CheckedNotes notes;
+    if (warnings) {
+      context.warnings = &notes.warnings;
+      context.outline = &notes.uses;
+      context.outlineItems = false;
+    }
     std::vector<LeadingItem> leading;
     Walk walk(*found, context);
+    if (warnings) walk.noteFor(&notes);
     walk.stopAt(chunk->offset + chunk->bytes.size());
     walk.noteLeadingItems(&leading);
     bool sound = walk.items();
     if (watched.overran()) return findings;
     if (!sound) continue;
+    walk.finishNotes();
+    findings.notes = std::move(notes);
     findings.usable = true;
     findings.leading = std::move(leading);
     findings.assumedVariables = known.size();
@@ -273,8 +284,10 @@ void ChunkChecks::State::work() {
   }
 }
 
-ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes)
+ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes,
+                         bool warnings)
     : state_(std::make_unique<State>()) {
+  state_->warnings = warnings;
   state_->file = std::move(file);
   state_->chunkBytes = chunkBytes > 0 ? chunkBytes : 1;
   state_->workerCount = workers;
@@ -294,7 +307,8 @@ std::unique_ptr<ByteSource> ChunkChecks::stream() { return std::make_unique<Stre
 
 std::size_t ChunkChecks::chunkBytes() const { return state_->chunkBytes; }
 
-bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart& resume) {
+bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart& resume,
+                              CheckedNotes** notes, std::int64_t& shift) {
   State& state = *state_;
   std::size_t index = static_cast<std::size_t>(first.offset / state.chunkBytes);
   {
@@ -370,6 +384,8 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
   }
   definition.eventCount += found.eventCount - same->eventsBefore;
   resume = {findings.stop.offset, findings.stop.line + lines};
+  if (notes != nullptr) *notes = &findings.notes;
+  shift = lines;
   return true;
 }
 

@@ -19,7 +19,9 @@ namespace tarnvell {
 
 class ChunkChecks {
  public:
-  ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes);
+  // With `warnings`, the workers note what the warnings need as well.
+  ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes,
+              bool warnings);
   ~ChunkChecks();
   ChunkChecks(const ChunkChecks&) = delete;
   ChunkChecks& operator=(const ChunkChecks&) = delete;
@@ -32,7 +34,10 @@ class ChunkChecks {
   // was checked from this item on with the definition's variables, puts the findings into the
   // definition, gives in `resume` where the loader takes up, and returns true. Otherwise, when
   // the chunk's check began at a later item, `resume` gives that item (where to ask again).
-  bool takeChecked(ItemStart first, Definition& definition, ItemStart& resume);
+  // With `notes`, a taken check's notes for the warnings are lent there (until the next call),
+  // with the `shift` from their lines to the file's.
+  bool takeChecked(ItemStart first, Definition& definition, ItemStart& resume,
+                   CheckedNotes** notes, std::int64_t& shift);
 
   struct State;
 

@@ -34,12 +34,11 @@ class VariablesBefore final : public VariableLookup {
 }  // namespace
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
-  // Warnings and the outline carry what the walk has seen before, so they are found on one
-  // thread; so is a run given one.
+  // The outline carries every item, so it is made on one thread; so is a run given one.
   std::unique_ptr<ChunkChecks> checks;
-  if (options.jobs > 1 && !options.warnings && options.outline == nullptr) {
+  if (options.jobs > 1 && options.outline == nullptr) {
     checks = std::make_unique<ChunkChecks>(std::move(source), static_cast<unsigned>(options.jobs),
-                                           options.chunkBytes);
+                                           options.chunkBytes, options.warnings);
     source = checks->stream();
   }
   LineReader reader;
@@ -52,6 +51,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     context.outline = options.outline;
   } else if (options.warnings) {
     context.outline = &notes;
+    context.outlineItems = false;
   }
   if (context.outline != nullptr) {
     for (int i = 0; i < variables.count(); ++i) {

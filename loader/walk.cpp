@@ -54,14 +54,70 @@ void Walk::takeChecksFrom(ChunkChecks* checks) {
 bool Walk::tookCheckedChunk() {
   std::uint64_t at = reader_.position();
   ItemStart resume{~std::uint64_t{0}, 0};
-  if (!checks_->takeChecked({at, reader_.line()}, definition_, resume)) {
+  CheckedNotes* notes = nullptr;
+  std::int64_t shift = 0;
+  if (!checks_->takeChecked({at, reader_.line()}, definition_, resume,
+                            context_.warnings != nullptr ? &notes : nullptr, shift)) {
     std::uint64_t nextChunk = (at / chunkBytes_ + 1) * chunkBytes_;
     nextChunkAt_ = std::min(resume.offset, nextChunk);
     return false;
   }
+  if (notes != nullptr) takeNotes(*notes, at, shift);
   reader_.skipTo(resume.offset, resume.line);
   nextChunkAt_ = resume.offset / chunkBytes_ * chunkBytes_;
   return true;
+}
+
+void Walk::judgeKey(unsigned char key, std::int64_t line, const Place& place) {
+  std::int64_t& first = firstEventLine_[key];
+  if (first == 0) {
+    first = line;
+    return;
+  }
+  Warning warning;
+  warning.name = "duplicate-event";
+  warning.message = "a second event definition for the key " + shownKey(key) +
+                    " (the first is on line " + std::to_string(first) +
+                    "); both are kept, and the second was probably meant for another key";
+  warning.place = place;
+  warning.namedLine = first;
+  context_.warnings->push_back(std::move(warning));
+}
+
+void Walk::takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift) {
+  for (Warning& warning : notes.warnings) {
+    if (warning.place.offset < from) continue;
+    warning.place.line += shift;
+    if (warning.namedLine != 0) {
+      // The message names a line of the check's counting: it is named again as the file's.
+      std::string was = "line " + std::to_string(warning.namedLine);
+      warning.namedLine += shift;
+      std::size_t at = warning.message.find(was);
+      if (at != std::string::npos) {
+        warning.message.replace(at, was.size(), "line " + std::to_string(warning.namedLine));
+      }
+    }
+    context_.warnings->push_back(std::move(warning));
+  }
+  for (EventKey& event : notes.events) {
+    if (event.place.offset < from) continue;
+    event.place.line += shift;
+    judgeKey(event.key, event.line + shift, event.place);
+  }
+  // A use before `from` is of the check's reading of what the loader read itself.
+  for (std::size_t i = 0; i < notes.uses.lastUse.size(); ++i) {
+    std::uint64_t last = notes.uses.lastUse[i];
+    if (last != Outline::kNeverUsed && last >= from) context_.outline->lastUse[i] = last;
+  }
+  // A check's variables are all declared after its first setting line, so after `from`.
+  for (VariableSpan& variable : notes.uses.variables) {
+    variable.line += shift;
+    context_.outline->variables.push_back(std::move(variable));
+  }
+  for (Place& place : notes.declaredAt) {
+    place.line += shift;
+    declaredAt_.push_back(std::move(place));
+  }
 }
 
 bool Walk::items() {
@@ -117,15 +173,12 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   reader_.get();
   reader_.get();
   if (context_.warnings != nullptr && key != LineReader::kEnd) {
-    std::int64_t& first = firstEventLine_[static_cast<unsigned char>(key)];
-    if (first != 0) {
-      context_.warnAt("duplicate-event",
-                      "a second event definition for the key " + shownKey(key) +
-                          " (the first is on line " + std::to_string(first) +
-                          "); both are kept, and the second was probably meant for another key",
-                      keyOffset, keyOffset, line);
+    // Every key but the first of each is a warning, so every place is needed but 256.
+    Place place = placeIn(reader_, keyOffset, keyOffset, line);
+    if (notes_ != nullptr) {
+      notes_->events.push_back({static_cast<unsigned char>(key), line, std::move(place)});
     } else {
-      first = line;
+      judgeKey(static_cast<unsigned char>(key), line, place);
     }
   }
   if (!readActions(context_, nullptr, {false, line})) return false;
@@ -160,10 +213,10 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
 }
 
 void Walk::warnUnusedVariables(const Outline& outline) {
-  std::vector<bool> used(VariableTable::kMaxVariables, false);
-  for (const VariableUse& use : outline.uses) used[static_cast<std::size_t>(use.index)] = true;
   for (const VariableSpan& variable : outline.variables) {
-    if (variable.line == 0 || used[static_cast<std::size_t>(variable.index)]) continue;
+    if (variable.line == 0 || outline.lastUse[static_cast<std::size_t>(variable.index)] != Outline::kNeverUsed) {
+      continue;
+    }
     Warning warning;
     warning.name = "unused-variable";
     warning.message = "the variable '" + variable.name +

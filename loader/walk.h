@@ -23,6 +23,23 @@ struct ItemStart {
   std::int64_t line = 1;
 };
 
+// An event definition's key as a walk on another thread met it, for the loader to judge
+// against the keys of the whole file.
+struct EventKey {
+  unsigned char key;
+  std::int64_t line;
+  Place place;  // of the key
+};
+
+// What a check on another thread found for the warnings, which the loader takes over with the
+// check's findings: lines are counted from the check's first line.
+struct CheckedNotes {
+  std::vector<Warning> warnings;  // all but duplicate-event and unused-variable
+  std::vector<EventKey> events;
+  Outline uses;                   // the uses of variables and the variables declared
+  std::vector<Place> declaredAt;  // by variable, in declaration order
+};
+
 // An item that a walk began with, and what the walk had kept before it.
 struct LeadingItem {
   ItemStart start;
@@ -43,6 +60,13 @@ class Walk {
   void noteLeadingItems(std::vector<LeadingItem>* leading) { leading_ = leading; }
   // Takes the items of whole chunks from the checks made on other threads wherever they stand.
   void takeChecksFrom(ChunkChecks* checks);
+  // For a walk on another thread: notes the event keys and the variables' places for the
+  // loader, which judges the warnings that need the whole file.
+  void noteFor(CheckedNotes* notes) { notes_ = notes; }
+  // Gives the notes their variables' places, once the walk is done.
+  void finishNotes() {
+    if (notes_ != nullptr) notes_->declaredAt = std::move(declaredAt_);
+  }
 
   // The items from the reader's position to the end (or to the stop); false at the first fault.
   bool items();
@@ -56,13 +80,18 @@ class Walk {
   bool statement(std::int64_t line, std::uint64_t begin);
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
-    if (context_.outline != nullptr) {
+    if (context_.outline != nullptr && context_.outlineItems) {
       context_.outline->items.push_back(
           {kind, begin, reader_.position(), line, std::move(name), key});
     }
   }
   // At the first item of a chunk: true when the walk took that chunk's items from its check.
   bool tookCheckedChunk();
+  // Judges an event definition's key against those before it: a second one is warned of.
+  void judgeKey(unsigned char key, std::int64_t line, const Place& place);
+  // Takes what a check found for the warnings, from the item at `from` on; its lines move by
+  // `shift`.
+  void takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift);
 
   Definition& definition_;
   LineReader& reader_;
@@ -73,6 +102,7 @@ class Walk {
   std::vector<LeadingItem>* leading_ = nullptr;
   bool settingRead_ = false;
   ChunkChecks* checks_ = nullptr;
+  CheckedNotes* notes_ = nullptr;
   std::uint64_t chunkBytes_ = 0;
   std::uint64_t nextChunkAt_ = 0;
   ItemStart stoppedAt_;

@@ -160,7 +160,7 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
                 "a line of this keyword statement (begun on line " + std::to_string(statementLine_) +
                     ") begins with '.': its \"?.\" was probably written \".\", and the next "
                     "statement was taken into it",
-                at);
+                at, statementLine_);
 }
 
 bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {

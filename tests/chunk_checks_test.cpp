@@ -9,6 +9,7 @@
 
 #include "console/end_run.h"
 #include "driver/run.h"
+#include "loader/definition.h"
 #include "reader/byte_source.h"
 #include "tests/runner.h"
 
@@ -75,6 +76,54 @@ TEST(ChunkChecks, GiveWhatOneThreadGivesWhereverTheChunksEnd) {
       test::RunResult threaded = runWith(file, 4, chunk);
       EXPECT_EQ(threaded.status, alone.status);
       EXPECT_TRUE(threaded.output == alone.output);
+    }
+  }
+}
+
+// Every warning with its place and message, then the fault's place.
+std::string diagnosticsWith(const std::string& file, unsigned jobs, std::size_t chunkBytes) {
+  Definition definition;
+  LoadOptions options;
+  options.jobs = jobs;
+  options.chunkBytes = chunkBytes;
+  options.warnings = true;
+  Diagnostics found = definition.load(std::make_unique<MemorySource>(file), options);
+  std::string shown;
+  for (const Warning& w : found.warnings) {
+    shown += std::to_string(w.place.offset) + " " + std::to_string(w.place.line) + ":" +
+             std::to_string(w.place.column) + " " + w.name + ": " + w.message + " | " +
+             w.place.sourceLine + "\n";
+  }
+  if (found.fault) {
+    shown += "fault " + std::to_string(found.fault->code) + " at " +
+             std::to_string(found.fault->place.line) + ":" + std::to_string(found.fault->place.column);
+  }
+  return shown;
+}
+
+TEST(ChunkChecks, FindTheWarningsOneThreadFinds) {
+  // Every event definition after the first has a key seen before; statements swallowed, values
+  // without digits, blanks before quotes and characters after "?." stand among them.
+  std::string file = "vars = unused\n" + manyItems();
+  for (int i = 0; i < 40; ++i) {
+    std::string n = std::to_string(i);
+    std::size_t lineEnd = file.find('\n', file.size() * (i + 1) / 41);
+    // After a line of its own that ends an item: a comment line.
+    lineEnd = file.find("' comment", lineEnd);
+    lineEnd = file.find('\n', lineEnd);
+    file.insert(lineEnd, "\n.w" + n + "?depth+1\n.e" + n + "?.;\ntabs = x\n"
+                                              "endstatement = \";\"\n.'k' depth+1\n.'z' depth=-.\n");
+  }
+  const std::string faulty = file.substr(0, file.size() * 2 / 3) + "\n.x?/?.\n" +
+                             file.substr(file.size() * 2 / 3);
+  for (const std::string& each : {file, faulty}) {
+    std::string alone = diagnosticsWith(each, 1, 1 << 18);
+    ASSERT_NE(alone.find("duplicate-event"), std::string::npos) << alone.substr(0, 2000);
+    ASSERT_NE(alone.find("swallowed-item"), std::string::npos);
+    for (std::size_t chunk : {64, 1000, 4096, 65536}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
+      std::string threaded = diagnosticsWith(each, 4, chunk);
+      EXPECT_TRUE(threaded == alone) << threaded.substr(0, 3000);
     }
   }
 }
