@@ -1,5 +1,5 @@
-// tarnvell_measure COMMAND [ARGS...]: runs the command once with standard output to
-// /dev/null and prints its wall time, user and system CPU time in seconds, its peak resident
+// tarnvell_measure COMMAND [ARGS...]: runs the command once with standard output and standard
+// error to /dev/null and prints its wall time, user and system CPU time in seconds, its peak resident
 // memory in KiB and its exit status (128 + the signal when a signal ended it).
 #include <chrono>
 #include <cstdio>
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   if (child == 0) {
     int sink = open("/dev/null", O_WRONLY);
     dup2(sink, STDOUT_FILENO);
+    dup2(sink, STDERR_FILENO);
     execvp(argv[1], argv + 1);
     _exit(127);
   }
