@@ -5,23 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "diag/utf8_sequence.h"
+
 namespace tarnvell {
-
-namespace {
-
-// The length of the UTF-8 sequence that starts at `at`, or 1 for a byte that starts none.
-std::size_t sequenceLength(std::string_view bytes, std::size_t at, std::size_t end) {
-  auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
-  if (lead >= 0xF5) length = 1;
-  if (at + length > end) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
-}
-
-}  // namespace
 
 Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffset,
               std::int64_t anchorLine) {
@@ -47,7 +33,9 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
       ++i;
       continue;
     }
-    i += sequenceLength(line, i, before);
+    // A sequence cut short by the place counts byte by byte, as the caret's padding does.
+    std::size_t length = utf8SequenceLength(std::string_view(line).substr(0, before), i);
+    i += length == 0 ? 1 : length;
     ++column;
   }
   place.column = column;

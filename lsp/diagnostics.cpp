@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "diag/plain_message.h"
+#include "diag/utf8_sequence.h"
 #include "lsp/features.h"
 
 namespace tarnvell::lsp {
@@ -18,7 +19,8 @@ bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 // Just after one character at `offset`: its whole UTF-8 sequence; nothing at a line end.
 std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
   if (offset >= text.size() || text[offset] == '\n' || text[offset] == '\r') return offset;
-  std::uint64_t end = offset + static_cast<std::uint64_t>(sequenceLength(static_cast<unsigned char>(text[offset])));
+  std::size_t length = utf8SequenceLength(text, static_cast<std::size_t>(offset));
+  std::uint64_t end = offset + (length == 0 ? 1 : length);
   return end < text.size() ? end : text.size();
 }
 

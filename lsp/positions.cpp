@@ -6,29 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tarnvell::lsp {
+#include "diag/utf8_sequence.h"
 
-int sequenceLength(unsigned char lead) {
-  if (lead < 0xC2) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  if (lead < 0xF5) return 4;
-  return 1;
-}
+namespace tarnvell::lsp {
 
 namespace {
 
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the sequence at `at`, when the bytes are really there; else 1.
+// The length of the well-formed sequence at `at`; 1 for a byte that starts none.
 std::size_t validSequence(std::string_view text, std::size_t at) {
-  auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = static_cast<std::size_t>(sequenceLength(lead));
-  if (at + length > text.size()) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!continuation(static_cast<unsigned char>(text[at + i]))) return 1;
-  }
-  return length;
+  std::size_t length = utf8SequenceLength(text, at);
+  return length == 0 ? 1 : length;
 }
 
 }  // namespace

@@ -36,8 +36,4 @@ class LineIndex {
   std::vector<std::uint64_t> lineStarts_;
 };
 
-// The number of bytes in the UTF-8 sequence that this byte starts; 1 for a byte that starts
-// none (a stray continuation byte or an invalid one), which counts as one unit.
-int sequenceLength(unsigned char lead);
-
 }  // namespace tarnvell::lsp

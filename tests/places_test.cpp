@@ -56,6 +56,8 @@ const PlaceCase kPlaces[] = {
     {"StatementCommand", ".a?/b?.\n", 3, "1:3", ".a?/b?."},
     {"StatementEscape", "tabs=1\n.x\t\\q?.\n", 15, "2:9", ".x\t\\q?."},
     {"StatementEscapeAfterUtf8", ".\xc3\xa9\xc3\xa9\\q?.\n", 15, "1:4", ".\xc3\xa9\xc3\xa9\\q?."},
+    // An overlong form is no character: its bytes count one each, as in the caret's padding.
+    {"StatementEscapeAfterOverlongBytes", ".\xe0\x80\x80\\q?.\n", 15, "1:5", ".\xe0\x80\x80\\q?."},
     {"StatementEndOfFile", ".abc\ndef", 0, "2:4", "def"},
     {"OptionalNotClosedOnLaterLine", ".a?[b\nc?.\n", 4, "2:2", "c?."},
     {"ActionOnThirdLineOfFive", "vars = x\n.'k' x+1\nx+2\nput(y)\nx+3\n.\n", 8, "4:5", "put(y)"},
