@@ -142,7 +142,9 @@ int checkNames(const Options& options) {
     if (source == nullptr) {
       found.openError = reason;
     } else {
-      found = definition.load(std::move(source), loadOptionsFor(options));
+      LoadOptions load = loadOptionsFor(options);
+      load.keepStatements = false;  // a check draws nothing
+      found = definition.load(std::move(source), load);
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {

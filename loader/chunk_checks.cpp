@@ -52,6 +52,7 @@ struct ChunkChecks::State {
   std::size_t window;
   unsigned workerCount;
   bool warnings = false;
+  bool keepStatements = true;
 
   std::mutex mutex;
   std::condition_variable chunkRead;    // workers wait for chunks
@@ -225,6 +226,7 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     from = candidate + 1;
     auto found = std::make_unique<Definition>();
     found->statements = KeptStatements(std::max<std::size_t>(chunkBytes, 1 << 12));
+    if (!keepStatements) found->statements.countOnly();
     for (std::size_t i = static_cast<std::size_t>(found->variables.count()); i < known.size(); ++i) {
       found->variables.declare(known[i]);
     }
@@ -284,14 +286,14 @@ void ChunkChecks::State::work() {
   }
 }
 
-ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes,
-                         bool warnings)
+ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options)
     : state_(std::make_unique<State>()) {
-  state_->warnings = warnings;
+  state_->warnings = options.warnings;
+  state_->keepStatements = options.keepStatements;
   state_->file = std::move(file);
-  state_->chunkBytes = chunkBytes > 0 ? chunkBytes : 1;
-  state_->workerCount = workers;
-  state_->window = workers + 2;
+  state_->chunkBytes = std::max<std::size_t>(options.chunkBytes, 1);
+  state_->workerCount = static_cast<unsigned>(std::max(options.jobs, 1));
+  state_->window = state_->workerCount + 2;
 }
 
 ChunkChecks::~ChunkChecks() {
@@ -377,11 +379,7 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
   for (int i = 0; i < found.variables.count(); ++i) {
     if (found.variables.valueSet(i)) definition.variables.setValue(i, found.variables.value(i));
   }
-  std::string scratch;
-  for (std::size_t i = same->statementsBefore; i < found.statements.count(); ++i) {
-    definition.statements.add(found.statements.bytes(i, scratch), found.statements.fileOffset(i),
-                              found.statements.line(i) + lines, found.statements.variablesBefore(i));
-  }
+  definition.statements.addFrom(found.statements, same->statementsBefore, lines);
   definition.eventCount += found.eventCount - same->eventsBefore;
   resume = {findings.stop.offset, findings.stop.line + lines};
   if (notes != nullptr) *notes = &findings.notes;

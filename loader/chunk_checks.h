@@ -19,9 +19,8 @@ namespace tarnvell {
 
 class ChunkChecks {
  public:
-  // With `warnings`, the workers note what the warnings need as well.
-  ChunkChecks(std::unique_ptr<ByteSource> file, unsigned workers, std::size_t chunkBytes,
-              bool warnings);
+  // Workers: options.jobs. With options.warnings, they note what the warnings need as well.
+  ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options);
   ~ChunkChecks();
   ChunkChecks(const ChunkChecks&) = delete;
   ChunkChecks& operator=(const ChunkChecks&) = delete;

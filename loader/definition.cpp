@@ -35,10 +35,10 @@ class VariablesBefore final : public VariableLookup {
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   // The outline carries every item, so it is made on one thread; so is a run given one.
+  if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
   if (options.jobs > 1 && options.outline == nullptr) {
-    checks = std::make_unique<ChunkChecks>(std::move(source), static_cast<unsigned>(options.jobs),
-                                           options.chunkBytes, options.warnings);
+    checks = std::make_unique<ChunkChecks>(std::move(source), options);
     source = checks->stream();
   }
   LineReader reader;
@@ -62,17 +62,23 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   Walk walk(*this, context);
   if (checks != nullptr) walk.takeChecksFrom(checks.get());
   bool sound = walk.items();
+  std::size_t walked = warnings.size();
   if (sound && options.warnings) walk.warnUnusedVariables(*context.outline);
 
   Diagnostics diagnostics;
   diagnostics.fault = std::move(context.fault);
-  std::stable_sort(warnings.begin(), warnings.end(), [](const Warning& a, const Warning& b) {
-    return a.place.offset < b.place.offset;
-  });
-  for (Warning& warning : warnings) {
-    if (diagnostics.fault && warning.place.offset > diagnostics.fault->place.offset) break;
-    diagnostics.warnings.push_back(std::move(warning));
+  // The walk's warnings come almost in file order, and those of unused variables in their
+  // own; the two are put in file order, ties in the order found.
+  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+  auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
+  if (!std::is_sorted(warnings.begin(), unused, byOffset)) std::stable_sort(warnings.begin(), unused, byOffset);
+  std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
+  if (diagnostics.fault) {
+    Warning atFault;
+    atFault.place.offset = diagnostics.fault->place.offset;
+    warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
+  diagnostics.warnings = std::move(warnings);
   return diagnostics;
 }
 

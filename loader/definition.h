@@ -39,6 +39,7 @@ struct LoadOptions {
   int jobs = 1;                   // threads that may work for the run (1: the loader's alone)
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
+  bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
   // How much of a large file one thread checks at a time.
   std::size_t chunkBytes = std::size_t{1} << 18;
 };

@@ -11,6 +11,10 @@ namespace tarnvell {
 
 void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
                          int variablesBefore) {
+  if (countOnly_) {
+    ++counted_;
+    return;
+  }
   entries_.push_back({size_, fileOffset,
                       static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore)});
   while (!bytes.empty()) {
@@ -23,6 +27,17 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
     std::memcpy(blocks_[static_cast<std::size_t>(size_ / blockBytes_)].get() + used, bytes.data(), n);
     size_ += n;
     bytes.remove_prefix(n);
+  }
+}
+
+void KeptStatements::addFrom(const KeptStatements& other, std::size_t first, std::int64_t lineShift) {
+  if (countOnly_ || other.countOnly_) {
+    counted_ += other.count() - first;
+    return;
+  }
+  std::string scratch;
+  for (std::size_t i = first; i < other.count(); ++i) {
+    add(other.bytes(i, scratch), other.fileOffset(i), other.line(i) + lineShift, other.variablesBefore(i));
   }
 }
 

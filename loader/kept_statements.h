@@ -18,12 +18,19 @@ class KeptStatements {
   // Bytes are kept in blocks of this size (a power of two).
   explicit KeptStatements(std::size_t blockBytes = 1 << 22) : blockBytes_(blockBytes) {}
 
+  // From now on the statements are counted and nothing else is kept (for a check, which
+  // draws nothing): only count() may be asked.
+  void countOnly() { countOnly_ = true; }
+
   // Keeps the bytes of the next statement: from the character after its leading '.' to its
   // closing "?." included.
   void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
            int variablesBefore);
+  // Keeps the statements of `other` from its statement `first` on, their lines moved by
+  // `lineShift`.
+  void addFrom(const KeptStatements& other, std::size_t first, std::int64_t lineShift);
 
-  std::size_t count() const { return entries_.size(); }
+  std::size_t count() const { return countOnly_ ? counted_ : entries_.size(); }
   // Where statement i's leading '.' stands in the file, and on which line.
   std::uint64_t fileOffset(std::size_t i) const { return entries_[i].fileOffset; }
   std::int64_t line(std::size_t i) const {
@@ -46,6 +53,8 @@ class KeptStatements {
     void operator()(char* block) const { std::free(block); }
   };
   std::size_t blockBytes_;
+  bool countOnly_ = false;
+  std::size_t counted_ = 0;
 
   std::vector<std::unique_ptr<char, Free>> blocks_;
   std::uint64_t size_ = 0;  // bytes kept

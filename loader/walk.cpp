@@ -68,41 +68,58 @@ bool Walk::tookCheckedChunk() {
   return true;
 }
 
-void Walk::judgeKey(unsigned char key, std::int64_t line, const Place& place) {
+void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
   std::int64_t& first = firstEventLine_[key];
   if (first == 0) {
     first = line;
     return;
   }
-  Warning warning;
+  Warning& warning = context_.warnings->emplace_back();
   warning.name = "duplicate-event";
-  warning.message = "a second event definition for the key " + shownKey(key) +
-                    " (the first is on line " + std::to_string(first) +
-                    "); both are kept, and the second was probably meant for another key";
-  warning.place = place;
+  std::string& message = warning.message;
+  message.reserve(160);
+  message += "a second event definition for the key ";
+  message += shownKey(key);
+  message += " (the first is on line ";
+  message += std::to_string(first);
+  message += "); both are kept, and the second was probably meant for another key";
+  warning.place = std::move(place);
   warning.namedLine = first;
+}
+
+void Walk::takeWarning(Warning warning, std::int64_t shift) {
+  warning.place.line += shift;
+  if (warning.namedLine != 0) {
+    // The message names a line of the check's counting: it is named again as the file's.
+    std::string was = "line " + std::to_string(warning.namedLine);
+    warning.namedLine += shift;
+    std::size_t at = warning.message.find(was);
+    if (at != std::string::npos) {
+      warning.message.replace(at, was.size(), "line " + std::to_string(warning.namedLine));
+    }
+  }
   context_.warnings->push_back(std::move(warning));
 }
 
 void Walk::takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift) {
-  for (Warning& warning : notes.warnings) {
-    if (warning.place.offset < from) continue;
-    warning.place.line += shift;
-    if (warning.namedLine != 0) {
-      // The message names a line of the check's counting: it is named again as the file's.
-      std::string was = "line " + std::to_string(warning.namedLine);
-      warning.namedLine += shift;
-      std::size_t at = warning.message.find(was);
-      if (at != std::string::npos) {
-        warning.message.replace(at, was.size(), "line " + std::to_string(warning.namedLine));
+  // The check's warnings and its event keys are taken in file order when the warnings came in
+  // it (they nearly always do); otherwise the warnings first, and the load puts all in order.
+  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+  bool merge = std::is_sorted(notes.warnings.begin(), notes.warnings.end(), byOffset);
+  auto warning = notes.warnings.begin();
+  auto event = notes.events.begin();
+  while (warning != notes.warnings.end() || event != notes.events.end()) {
+    if (event == notes.events.end() ||
+        (warning != notes.warnings.end() && (!merge || warning->place.offset <= event->place.offset))) {
+      if (warning->place.offset >= from) takeWarning(std::move(*warning), shift);
+      ++warning;
+    } else {
+      if (event->place.offset >= from) {
+        event->place.line += shift;
+        judgeKey(event->key, event->line + shift, std::move(event->place));
       }
+      ++event;
     }
-    context_.warnings->push_back(std::move(warning));
-  }
-  for (EventKey& event : notes.events) {
-    if (event.place.offset < from) continue;
-    event.place.line += shift;
-    judgeKey(event.key, event.line + shift, event.place);
   }
   // A use before `from` is of the check's reading of what the loader read itself.
   for (std::size_t i = 0; i < notes.uses.lastUse.size(); ++i) {
@@ -153,7 +170,7 @@ bool Walk::items() {
       settingRead_ = true;
       std::string name;
       if (!readSettingLine(definition_, context_, line,
-                           context_.outline != nullptr ? &name : nullptr,
+                           context_.outline != nullptr && context_.outlineItems ? &name : nullptr,
                            context_.warnings != nullptr ? &declaredAt_ : nullptr)) {
         return false;
       }
@@ -178,7 +195,7 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
     if (notes_ != nullptr) {
       notes_->events.push_back({static_cast<unsigned char>(key), line, std::move(place)});
     } else {
-      judgeKey(static_cast<unsigned char>(key), line, place);
+      judgeKey(static_cast<unsigned char>(key), line, std::move(place));
     }
   }
   if (!readActions(context_, nullptr, {false, line})) return false;
@@ -204,7 +221,7 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   reader_.position() - 1);
   }
   definition_.statements.add(reader_.held(begin + 1, end), begin, line, variablesBefore);
-  if (context_.outline != nullptr) {
+  if (context_.outline != nullptr && context_.outlineItems) {
     Arena arena;
     record(ItemKind::Statement, begin, line,
            statementName(*definition_.statementTree(definition_.statementCount() - 1, arena)));

@@ -88,10 +88,11 @@ class Walk {
   // At the first item of a chunk: true when the walk took that chunk's items from its check.
   bool tookCheckedChunk();
   // Judges an event definition's key against those before it: a second one is warned of.
-  void judgeKey(unsigned char key, std::int64_t line, const Place& place);
+  void judgeKey(unsigned char key, std::int64_t line, Place place);
   // Takes what a check found for the warnings, from the item at `from` on; its lines move by
   // `shift`.
   void takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift);
+  void takeWarning(Warning warning, std::int64_t shift);
 
   Definition& definition_;
   LineReader& reader_;
