@@ -38,7 +38,12 @@ std::string& Canvas::rowAt(long long row) {
 }
 
 void Canvas::write(unsigned char byte) {
-  write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  if (byte == '\n') {
+    column_ = 1;
+    ++row_;
+    return;
+  }
+  putRun(reinterpret_cast<const char*>(&byte), 1);
 }
 
 void Canvas::write(std::string_view bytes) {
@@ -53,14 +58,24 @@ void Canvas::write(std::string_view bytes) {
     std::size_t run = newline == nullptr
                           ? bytes.size()
                           : static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
-    std::string& cells = rowAt(row_);
-    std::size_t from = static_cast<std::size_t>(column_ - 1);
-    if (cells.size() < from) cells.append(from - cells.size(), ' ');
-    std::size_t overwritten = std::min(run, cells.size() - from);
-    cells.replace(from, overwritten, bytes.data(), run);
-    column_ += static_cast<long long>(run);
+    putRun(bytes.data(), run);
     bytes.remove_prefix(run);
   }
+}
+
+// Most runs go on where the row's cells end, so they are appended; the others overwrite.
+void Canvas::putRun(const char* bytes, std::size_t run) {
+  std::string& cells = rowAt(row_);
+  auto from = static_cast<std::size_t>(column_ - 1);
+  column_ += static_cast<long long>(run);
+  if (cells.size() < from) cells.append(from - cells.size(), ' ');
+  if (cells.size() == from) {
+    cells.append(bytes, run);
+    return;
+  }
+  std::size_t overwritten = std::min(run, cells.size() - from);
+  std::memcpy(&cells[from], bytes, overwritten);
+  if (overwritten < run) cells.append(bytes + overwritten, run - overwritten);
 }
 
 unsigned char Canvas::cell(long long column, long long row) const {

@@ -39,6 +39,8 @@ class Canvas {
 
  private:
   std::string& rowAt(long long row);
+  // Writes `run` bytes, none of them a newline, at the cursor and moves right.
+  void putRun(const char* bytes, std::size_t run);
 
   std::vector<std::string> rows_;  // rows_[r - 1] holds row r's cells up to its last write
   std::size_t usedRows_ = 0;       // rows from here on are empty, so clear() stops here

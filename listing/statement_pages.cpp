@@ -16,8 +16,7 @@ const PatternNode* DefinitionPages::tree(std::size_t i) const {
 void DefinitionPages::draw(std::size_t i, Canvas& canvas) const { drawStatement(canvas, tree(i)); }
 
 bool DefinitionPages::sourceHolds(std::size_t i, std::string_view text) const {
-  std::string scratch;
-  return definition_.statements.bytes(i, scratch).find(text) != std::string_view::npos;
+  return definition_.statements.bytes(i).find(text) != std::string_view::npos;
 }
 
 }  // namespace tarnvell

@@ -55,8 +55,11 @@ struct ChunkChecks::State {
   bool keepStatements = true;
 
   std::mutex mutex;
-  std::condition_variable chunkRead;    // workers wait for chunks
-  std::condition_variable checkReady;   // the loader waits for findings
+  // A worker waits for a chunk to check, and for the next chunk while it reads its last
+  // item; the loader waits for findings. A chunk read wakes one worker for the first.
+  std::condition_variable workToDo;
+  std::condition_variable chunkRead;
+  std::condition_variable checkReady;
   std::map<std::size_t, std::shared_ptr<const Chunk>> kept;
   std::size_t chunksRead = 0;
   bool fileEnded = false;
@@ -101,11 +104,13 @@ std::shared_ptr<const Chunk> ChunkChecks::State::readChunk() {
   std::lock_guard<std::mutex> lock(mutex);
   if (got < chunkBytes) {
     fileEnded = true;
+    workToDo.notify_all();
     chunkRead.notify_all();
   }
   if (got == 0) return nullptr;
   std::size_t index = chunksRead++;
   if (index < loaderChunk + window) kept[index] = chunk;
+  workToDo.notify_one();
   chunkRead.notify_all();
   return chunk;
 }
@@ -268,7 +273,7 @@ void ChunkChecks::State::work() {
     std::vector<std::string> known;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      chunkRead.wait(lock, [&] {
+      workToDo.wait(lock, [&] {
         if (nextToCheck < loaderChunk) nextToCheck = loaderChunk;
         return stopping || nextToCheck < chunksRead;
       });
@@ -282,7 +287,7 @@ void ChunkChecks::State::work() {
     Findings checked = check(index, std::move(chunk), known);
     std::lock_guard<std::mutex> lock(mutex);
     if (index >= loaderChunk) findings[index] = std::move(checked);
-    checkReady.notify_all();
+    checkReady.notify_one();
   }
 }
 
@@ -301,6 +306,7 @@ ChunkChecks::~ChunkChecks() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
   }
+  state_->workToDo.notify_all();
   state_->chunkRead.notify_all();
   for (std::thread& thread : state_->threads) thread.join();
 }
@@ -379,7 +385,7 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
   for (int i = 0; i < found.variables.count(); ++i) {
     if (found.variables.valueSet(i)) definition.variables.setValue(i, found.variables.value(i));
   }
-  definition.statements.addFrom(found.statements, same->statementsBefore, lines);
+  definition.statements.takeFrom(found.statements, same->statementsBefore, lines);
   definition.eventCount += found.eventCount - same->eventsBefore;
   resume = {findings.stop.offset, findings.stop.line + lines};
   if (notes != nullptr) *notes = &findings.notes;

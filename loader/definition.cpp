@@ -11,7 +11,6 @@
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
 #include "reader/line_reader.h"
-#include "reader/scratch.h"
 
 namespace tarnvell {
 
@@ -83,8 +82,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 }
 
 const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
-  ScratchString scratch(ScratchUse::KeptStatement);
-  std::string_view bytes = statements.bytes(i, scratch.text);
+  std::string_view bytes = statements.bytes(i);
   LineReader reader;
   reader.openMemory(bytes);
   VariablesBefore variablesBefore(variables, statements.variablesBefore(i));

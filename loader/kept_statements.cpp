@@ -1,8 +1,7 @@
-// Kept statement bytes: blocks are filled to the brim and never grown, so keeping costs no
-// copying and no more memory than the bytes and the index.
+// Kept statement bytes: each statement lies whole in one block, so a statement is read in
+// place, and the blocks of a check made on another thread are taken over without a copy.
 #include "loader/kept_statements.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "console/out_of_memory.h"
@@ -15,48 +14,45 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
     ++counted_;
     return;
   }
-  entries_.push_back({size_, fileOffset,
-                      static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore)});
-  while (!bytes.empty()) {
-    auto used = static_cast<std::size_t>(size_ % blockBytes_);
-    if (used == 0 && size_ / blockBytes_ == blocks_.size()) {
-      auto* block = static_cast<char*>(allocateOrEnd(blockBytes_));
-      blocks_.emplace_back(block);
-    }
-    std::size_t n = std::min(bytes.size(), blockBytes_ - used);
-    std::memcpy(blocks_[static_cast<std::size_t>(size_ / blockBytes_)].get() + used, bytes.data(), n);
-    size_ += n;
-    bytes.remove_prefix(n);
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes.size()) {
+    std::size_t capacity = bytes.size() > blockBytes_ ? bytes.size() : blockBytes_;
+    auto* block = static_cast<char*>(allocateOrEnd(capacity > 0 ? capacity : 1));
+    blocks_.push_back({std::unique_ptr<char, Free>(block), capacity, 0});
   }
+  Block& block = blocks_.back();
+  entries_.push_back({fileOffset,
+                      static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore),
+                      static_cast<std::uint32_t>(blocks_.size() - 1),
+                      static_cast<std::uint32_t>(block.used)});
+  if (!bytes.empty()) std::memcpy(block.bytes.get() + block.used, bytes.data(), bytes.size());
+  block.used += bytes.size();
 }
 
-void KeptStatements::addFrom(const KeptStatements& other, std::size_t first, std::int64_t lineShift) {
+void KeptStatements::takeFrom(KeptStatements& other, std::size_t first, std::int64_t lineShift) {
   if (countOnly_ || other.countOnly_) {
     counted_ += other.count() - first;
-    return;
+  } else {
+    auto blockShift = static_cast<std::uint32_t>(blocks_.size());
+    for (std::size_t i = first; i < other.entries_.size(); ++i) {
+      Entry entry = other.entries_[i];
+      entry.lineAndVariables += static_cast<std::uint64_t>(lineShift) << 8;
+      entry.block += blockShift;
+      entries_.push_back(entry);
+    }
+    for (Block& block : other.blocks_) blocks_.push_back(std::move(block));
   }
-  std::string scratch;
-  for (std::size_t i = first; i < other.count(); ++i) {
-    add(other.bytes(i, scratch), other.fileOffset(i), other.line(i) + lineShift, other.variablesBefore(i));
-  }
+  other.blocks_.clear();
+  other.entries_.clear();
+  other.counted_ = 0;
 }
 
-std::string_view KeptStatements::bytes(std::size_t i, std::string& scratch) const {
-  std::uint64_t from = entries_[i].keptAt;
-  std::uint64_t to = i + 1 < entries_.size() ? entries_[i + 1].keptAt : size_;
-  auto length = static_cast<std::size_t>(to - from);
-  if (length == 0) return {};
-  std::size_t block = static_cast<std::size_t>(from / blockBytes_);
-  auto at = static_cast<std::size_t>(from % blockBytes_);
-  if (at + length <= blockBytes_) return {blocks_[block].get() + at, length};
-  scratch.clear();
-  while (scratch.size() < length) {
-    std::size_t n = std::min(length - scratch.size(), blockBytes_ - at);
-    scratch.append(blocks_[block].get() + at, n);
-    ++block;
-    at = 0;
-  }
-  return scratch;
+std::string_view KeptStatements::bytes(std::size_t i) const {
+  const Entry& entry = entries_[i];
+  const Block& block = blocks_[entry.block];
+  std::size_t end = i + 1 < entries_.size() && entries_[i + 1].block == entry.block
+                        ? entries_[i + 1].at
+                        : block.used;
+  return {block.bytes.get() + entry.at, end - entry.at};
 }
 
 }  // namespace tarnvell

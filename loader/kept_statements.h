@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace tarnvell {
 
 class KeptStatements {
  public:
-  // Bytes are kept in blocks of this size (a power of two).
+  // Bytes are kept in blocks of this size; a statement longer than a block has one of its own.
   explicit KeptStatements(std::size_t blockBytes = 1 << 22) : blockBytes_(blockBytes) {}
 
   // From now on the statements are counted and nothing else is kept (for a check, which
@@ -26,9 +25,9 @@ class KeptStatements {
   // closing "?." included.
   void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
            int variablesBefore);
-  // Keeps the statements of `other` from its statement `first` on, their lines moved by
-  // `lineShift`.
-  void addFrom(const KeptStatements& other, std::size_t first, std::int64_t lineShift);
+  // Takes over the statements of `other` from its statement `first` on, their lines moved by
+  // `lineShift`; their blocks move here, bytes and all, and `other` is left empty.
+  void takeFrom(KeptStatements& other, std::size_t first, std::int64_t lineShift);
 
   std::size_t count() const { return countOnly_ ? counted_ : entries_.size(); }
   // Where statement i's leading '.' stands in the file, and on which line.
@@ -39,25 +38,29 @@ class KeptStatements {
   int variablesBefore(std::size_t i) const {
     return static_cast<int>(entries_[i].lineAndVariables & 0xFF);
   }
-  // The kept bytes of statement i, in place, or copied into `scratch` when they lie across
-  // two blocks.
-  std::string_view bytes(std::size_t i, std::string& scratch) const;
+  // The kept bytes of statement i, in place.
+  std::string_view bytes(std::size_t i) const;
 
  private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  struct Block {
+    std::unique_ptr<char, Free> bytes;
+    std::size_t capacity;
+    std::size_t used;
+  };
   struct Entry {
-    std::uint64_t keptAt;  // its first byte in the blocks taken as one run
     std::uint64_t fileOffset;
     std::uint64_t lineAndVariables;  // the line above the low 8 bits, the variables in them
-  };
-  struct Free {
-    void operator()(char* block) const { std::free(block); }
+    std::uint32_t block;
+    std::uint32_t at;  // within the block (0 in a block longer than 4 GiB, which holds one)
   };
   std::size_t blockBytes_;
   bool countOnly_ = false;
   std::size_t counted_ = 0;
 
-  std::vector<std::unique_ptr<char, Free>> blocks_;
-  std::uint64_t size_ = 0;  // bytes kept
+  std::vector<Block> blocks_;
   std::vector<Entry> entries_;
 };
 

@@ -14,7 +14,6 @@ enum class ScratchUse : int {
   PutString,      // a put string with its escapes resolved
   SettingName,    // the name of a setting line
   SettingRest,    // a setting line after its name
-  KeptStatement,  // a kept statement's bytes that lie across two blocks
   Count,
 };
 
