@@ -1,9 +1,8 @@
-// The canvas's rows: each a string that grows (geometrically, as strings do) to its last
-// written cell, with blanks filling any gap before it. Clearing empties only the rows used.
+// The canvas's rows: each grows to its last written cell, with blanks filling any gap before
+// it. Clearing empties only the rows used, and keeps their storage for the next drawing.
 #include "console/canvas.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarnvell {
 
@@ -18,32 +17,23 @@ std::size_t trimmedLength(std::string_view cells) {
 }  // namespace
 
 void Canvas::clear() {
-  for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].clear();
+  for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].size = 0;
   usedRows_ = 0;
   column_ = 1;
   row_ = 1;
 }
 
-void Canvas::place(long long column, long long row) {
-  if (column < 1 || row < 1) return;
-  column_ = column;
-  row_ = row;
+void Canvas::useRows(std::size_t count) {
+  if (count > rows_.size()) rows_.resize(count);
+  usedRows_ = count;
 }
 
-std::string& Canvas::rowAt(long long row) {
-  std::size_t index = static_cast<std::size_t>(row - 1);
-  if (index >= rows_.size()) rows_.resize(index + 1);
-  if (index >= usedRows_) usedRows_ = index + 1;
-  return rows_[index];
-}
-
-void Canvas::write(unsigned char byte) {
-  if (byte == '\n') {
-    column_ = 1;
-    ++row_;
-    return;
-  }
-  putRun(reinterpret_cast<const char*>(&byte), 1);
+void Canvas::grow(Row& row, std::size_t capacity) {
+  std::size_t grown = std::max<std::size_t>({capacity, row.capacity * 2, 64});
+  auto cells = std::make_unique<char[]>(grown);
+  if (row.size > 0) std::memcpy(cells.get(), row.cells.get(), row.size);
+  row.cells = std::move(cells);
+  row.capacity = grown;
 }
 
 void Canvas::write(std::string_view bytes) {
@@ -63,21 +53,6 @@ void Canvas::write(std::string_view bytes) {
   }
 }
 
-// Most runs go on where the row's cells end, so they are appended; the others overwrite.
-void Canvas::putRun(const char* bytes, std::size_t run) {
-  std::string& cells = rowAt(row_);
-  auto from = static_cast<std::size_t>(column_ - 1);
-  column_ += static_cast<long long>(run);
-  if (cells.size() < from) cells.append(from - cells.size(), ' ');
-  if (cells.size() == from) {
-    cells.append(bytes, run);
-    return;
-  }
-  std::size_t overwritten = std::min(run, cells.size() - from);
-  std::memcpy(&cells[from], bytes, overwritten);
-  if (overwritten < run) cells.append(bytes + overwritten, run - overwritten);
-}
-
 unsigned char Canvas::cell(long long column, long long row) const {
   std::string_view cells = rowCells(row);
   if (column < 1 || static_cast<unsigned long long>(column) > cells.size()) return ' ';
@@ -86,18 +61,18 @@ unsigned char Canvas::cell(long long column, long long row) const {
 
 std::string_view Canvas::rowCells(long long row) const {
   if (row < 1 || static_cast<unsigned long long>(row) > usedRows_) return {};
-  return rows_[static_cast<std::size_t>(row - 1)];
+  return rows_[static_cast<std::size_t>(row - 1)].view();
 }
 
 long long Canvas::width() const {
   std::size_t widest = 0;
-  for (std::size_t r = 0; r < usedRows_; ++r) widest = std::max(widest, trimmedLength(rows_[r]));
+  for (std::size_t r = 0; r < usedRows_; ++r) widest = std::max(widest, trimmedLength(rows_[r].view()));
   return static_cast<long long>(widest);
 }
 
 long long Canvas::height() const {
   std::size_t last = usedRows_;
-  while (last > 0 && trimmedLength(rows_[last - 1]) == 0) --last;
+  while (last > 0 && trimmedLength(rows_[last - 1].view()) == 0) --last;
   return static_cast<long long>(last);
 }
 
@@ -111,7 +86,8 @@ void Canvas::appendPageText(std::string& into) const {
   into.push_back('\n');
   std::size_t last = static_cast<std::size_t>(height());
   for (std::size_t r = 0; r < last; ++r) {
-    into.append(rows_[r], 0, trimmedLength(rows_[r]));
+    std::string_view cells = rows_[r].view();
+    into.append(cells.data(), trimmedLength(cells));
     into.push_back('\n');
   }
 }

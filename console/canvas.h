@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +17,26 @@ class Canvas {
   // Blanks every cell and puts the cursor at column 1, row 1; the rows' storage is kept.
   void clear();
   // Puts the cursor at (column, row); below 1 on either axis nothing moves.
-  void place(long long column, long long row);
+  void place(long long column, long long row) {
+    if (column < 1 || row < 1) return;
+    column_ = column;
+    row_ = row;
+  }
   long long column() const { return column_; }
   long long row() const { return row_; }
   // Writes one byte at the cursor and moves right; a newline goes to column 1 of the next row.
-  void write(unsigned char byte);
+  void write(unsigned char byte) {
+    if (byte == '\n') {
+      column_ = 1;
+      ++row_;
+      return;
+    }
+    putRun(reinterpret_cast<const char*>(&byte), 1);
+  }
   // Writes the bytes one after the other, as write(byte) would.
   void write(std::string_view bytes);
+  // The same, for bytes that hold no newline.
+  void writeRun(std::string_view run) { putRun(run.data(), run.size()); }
 
   // The byte in the cell at (column, row); a blank outside what was written.
   unsigned char cell(long long column, long long row) const;
@@ -38,12 +53,37 @@ class Canvas {
   void appendPageText(std::string& into) const;
 
  private:
-  std::string& rowAt(long long row);
-  // Writes `run` bytes, none of them a newline, at the cursor and moves right.
-  void putRun(const char* bytes, std::size_t run);
+  // A row's cells up to its last write; its storage grows geometrically and is kept.
+  struct Row {
+    std::unique_ptr<char[]> cells;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    std::string_view view() const { return {cells.get(), size}; }
+  };
 
-  std::vector<std::string> rows_;  // rows_[r - 1] holds row r's cells up to its last write
-  std::size_t usedRows_ = 0;       // rows from here on are empty, so clear() stops here
+  // Writes `run` bytes, none of them a newline, at the cursor and moves right; a gap before
+  // them is filled with blanks.
+  void putRun(const char* bytes, std::size_t run) {
+    auto index = static_cast<std::size_t>(row_ - 1);
+    if (index >= usedRows_) useRows(index + 1);
+    Row& row = rows_[index];
+    auto from = static_cast<std::size_t>(column_ - 1);
+    column_ += static_cast<long long>(run);
+    std::size_t end = from + run;
+    if (end > row.capacity) grow(row, end);
+    if (from > row.size) std::memset(row.cells.get() + row.size, ' ', from - row.size);
+    if (run == 1) {
+      row.cells[from] = *bytes;
+    } else {
+      std::memcpy(row.cells.get() + from, bytes, run);
+    }
+    if (end > row.size) row.size = end;
+  }
+  void useRows(std::size_t count);
+  static void grow(Row& row, std::size_t capacity);
+
+  std::vector<Row> rows_;
+  std::size_t usedRows_ = 0;  // rows from here on are empty, so clear() stops here
   long long column_ = 1;
   long long row_ = 1;
 };

@@ -14,16 +14,19 @@ namespace {
 
 constexpr unsigned char kLinkMark = 16;
 
-// How each byte of a text is shown: by a code, or (empty) as itself.
+// How each byte of a text is shown: by a code, or (empty) as itself. A text's newlines are
+// all shown by a code, so the runs written hold none.
 struct ShownBytes {
   std::string_view shown[256];
-  constexpr ShownBytes() : shown{} {
+  bool coded[256];
+  constexpr ShownBytes() : shown{}, coded{} {
     shown[kWildDollar] = "<N>";
     shown[kWildDots] = "...";
     shown[kWildStar] = "?*";
     shown[static_cast<unsigned char>('\t')] = "\\t";
     shown[static_cast<unsigned char>('\n')] = "\\n";
     shown[static_cast<unsigned char>('\\')] = "\\\\";
+    for (int c = 0; c < 256; ++c) coded[c] = !shown[c].empty();
   }
 };
 constexpr ShownBytes kShown;
@@ -31,18 +34,25 @@ constexpr ShownBytes kShown;
 void writeText(Canvas& canvas, std::string_view text) {
   std::size_t plainFrom = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view code = kShown.shown[static_cast<unsigned char>(text[i])];
-    if (code.empty()) continue;
-    canvas.write(text.substr(plainFrom, i - plainFrom));
-    canvas.write(code);
+    auto c = static_cast<unsigned char>(text[i]);
+    if (!kShown.coded[c]) continue;
+    canvas.writeRun(text.substr(plainFrom, i - plainFrom));
+    canvas.writeRun(kShown.shown[c]);
     plainFrom = i + 1;
   }
-  canvas.write(text.substr(plainFrom));
+  canvas.writeRun(text.substr(plainFrom));
 }
 
 void writeEventMark(Canvas& canvas, std::int64_t number) {
-  canvas.write('?');
-  canvas.write(std::string_view(std::to_string(number)));
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  *--p = '?';
+  canvas.writeRun(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
 
 }  // namespace
