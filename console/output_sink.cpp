@@ -22,6 +22,11 @@ OutputSink& errorOutput() {
 }
 
 void OutputSink::write(std::string_view text) {
+  if (text.size() >= kFlushAt && capture_ == nullptr && copy_ == nullptr) {
+    // A long text (a run of pipe pages) goes out as it is, after what is buffered.
+    if (flush()) send(text.data(), text.size());
+    return;
+  }
   buffer_.append(text.data(), text.size());
   flushIfFull();
 }
@@ -62,9 +67,15 @@ bool OutputSink::flush() {
     return true;
   }
   if (copy_ != nullptr) copy_->append(buffer_);
+  send(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return !failed_;
+}
+
+void OutputSink::send(const char* bytes, std::size_t size) {
   std::size_t sent = 0;
-  while (sent < buffer_.size() && !failed_) {
-    ssize_t n = ::write(fd_, buffer_.data() + sent, buffer_.size() - sent);
+  while (sent < size && !failed_) {
+    ssize_t n = ::write(fd_, bytes + sent, size - sent);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -74,9 +85,10 @@ bool OutputSink::flush() {
       failed_ = true;
     }
   }
-  buffer_.clear();
-  if (failed_) endRun(255);
-  return !failed_;
+  if (failed_) {
+    buffer_.clear();
+    endRun(255);
+  }
 }
 
 void OutputSink::reset() {

@@ -48,6 +48,8 @@ class OutputSink {
   void flushIfFull() {
     if (buffer_.size() >= kFlushAt) flush();
   }
+  // Writes the bytes to the descriptor; a refusal ends the run.
+  void send(const char* bytes, std::size_t size);
   static constexpr std::size_t kFlushAt = 1 << 16;
 
   int fd_;

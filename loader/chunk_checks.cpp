@@ -53,6 +53,12 @@ struct ChunkChecks::State {
   unsigned workerCount;
   bool warnings = false;
   bool keepStatements = true;
+  BytePool* pool = nullptr;  // where the kept statements' bytes go
+
+  // The bytes of chunks no longer used, for the next chunks; under their own lock, since a
+  // chunk may go while `mutex` is held.
+  std::mutex spareMutex;
+  std::vector<std::string> spareBytes;
 
   std::mutex mutex;
   // A worker waits for a chunk to check, and for the next chunk while it reads its last
@@ -77,27 +83,46 @@ struct ChunkChecks::State {
 
   // Reads the next chunk of the file (on the loader's thread); null at the end.
   std::shared_ptr<const Chunk> readChunk();
+  // A fresh chunk whose bytes come back to spareBytes when it goes.
+  std::shared_ptr<Chunk> newChunk();
   void work();
-  Findings check(std::size_t index, std::shared_ptr<const Chunk> chunk,
+  Findings check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                  const std::vector<std::string>& names);
 };
+
+std::shared_ptr<Chunk> ChunkChecks::State::newChunk() {
+  auto chunk = std::make_unique<Chunk>();
+  {
+    std::lock_guard<std::mutex> lock(spareMutex);
+    if (!spareBytes.empty()) {
+      chunk->bytes = std::move(spareBytes.back());
+      spareBytes.pop_back();
+    }
+  }
+  std::size_t keep = window + workerCount;
+  return std::shared_ptr<Chunk>(chunk.release(), [this, keep](Chunk* gone) {
+    std::unique_ptr<Chunk> owned(gone);
+    std::lock_guard<std::mutex> lock(spareMutex);
+    if (spareBytes.size() < keep) spareBytes.push_back(std::move(owned->bytes));
+  });
+}
 
 std::shared_ptr<const Chunk> ChunkChecks::State::readChunk() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (fileEnded) return nullptr;
   }
-  auto chunk = std::make_shared<Chunk>();
+  std::shared_ptr<Chunk> chunk = newChunk();
   chunk->offset = static_cast<std::uint64_t>(chunksRead) * chunkBytes;
-  chunk->bytes.reserve(chunkBytes);
-  unsigned char block[1 << 16];
+  std::string& bytes = chunk->bytes;
+  bytes.resize(chunkBytes);
   std::size_t got = 0;
   while (got < chunkBytes) {
-    std::size_t n = file->read(block, std::min(sizeof block, chunkBytes - got));
+    std::size_t n = file->read(reinterpret_cast<unsigned char*>(&bytes[got]), chunkBytes - got);
     if (n == 0) break;
-    chunk->bytes.append(reinterpret_cast<const char*>(block), n);
     got += n;
   }
+  bytes.resize(got);
   chunk->endsInput = std::memchr(chunk->bytes.data(), kCtrlZ, got) != nullptr;
   chunk->afterLineEnd = lastByte == '\n';
   if (got > 0) lastByte = static_cast<unsigned char>(chunk->bytes.back());
@@ -220,7 +245,7 @@ std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
 
 }  // namespace
 
-Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chunk> chunk,
+Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                                    const std::vector<std::string>& known) {
   Findings findings;
   if (chunk->endsInput) return findings;
@@ -230,14 +255,13 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     if (candidate == std::string::npos) return findings;
     from = candidate + 1;
     auto found = std::make_unique<Definition>();
-    found->statements = KeptStatements(std::max<std::size_t>(chunkBytes, 1 << 12));
+    found->statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
     if (!keepStatements) found->statements.countOnly();
     for (std::size_t i = static_cast<std::size_t>(found->variables.count()); i < known.size(); ++i) {
       found->variables.declare(known[i]);
     }
     auto source = std::make_unique<WorkerSource>(*this, index, chunk, candidate);
     WorkerSource& watched = *source;
-    LineReader reader;
     reader.open(std::move(source), chunk->offset + candidate);
     ParseContext context(reader, found->variables, nullptr);
     CheckedNotes notes;
@@ -255,6 +279,7 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
     if (watched.overran()) return findings;
     if (!sound) continue;
     walk.finishNotes();
+    found->statements.moveInto(*pool);
     findings.notes = std::move(notes);
     findings.usable = true;
     findings.leading = std::move(leading);
@@ -267,6 +292,7 @@ Findings ChunkChecks::State::check(std::size_t index, std::shared_ptr<const Chun
 }
 
 void ChunkChecks::State::work() {
+  LineReader reader;  // its buffer serves every check of this worker
   for (;;) {
     std::size_t index;
     std::shared_ptr<const Chunk> chunk;
@@ -284,15 +310,18 @@ void ChunkChecks::State::work() {
       chunk = found->second;
       known = names;
     }
-    Findings checked = check(index, std::move(chunk), known);
+    Findings checked = check(reader, index, std::move(chunk), known);
+    reader.release();
     std::lock_guard<std::mutex> lock(mutex);
     if (index >= loaderChunk) findings[index] = std::move(checked);
     checkReady.notify_one();
   }
 }
 
-ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options)
+ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options,
+                         BytePool& keptIn)
     : state_(std::make_unique<State>()) {
+  state_->pool = &keptIn;
   state_->warnings = options.warnings;
   state_->keepStatements = options.keepStatements;
   state_->file = std::move(file);
@@ -309,6 +338,7 @@ ChunkChecks::~ChunkChecks() {
   state_->workToDo.notify_all();
   state_->chunkRead.notify_all();
   for (std::thread& thread : state_->threads) thread.join();
+  state_->kept.clear();  // while the spare bytes they go back to are there
 }
 
 std::unique_ptr<ByteSource> ChunkChecks::stream() { return std::make_unique<StreamSource>(*state_); }

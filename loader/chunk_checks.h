@@ -20,7 +20,8 @@ namespace tarnvell {
 class ChunkChecks {
  public:
   // Workers: options.jobs. With options.warnings, they note what the warnings need as well.
-  ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options);
+  // The bytes of the statements they keep go into `keptIn`.
+  ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& options, BytePool& keptIn);
   ~ChunkChecks();
   ChunkChecks(const ChunkChecks&) = delete;
   ChunkChecks& operator=(const ChunkChecks&) = delete;

@@ -37,7 +37,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
   if (options.jobs > 1 && options.outline == nullptr) {
-    checks = std::make_unique<ChunkChecks>(std::move(source), options);
+    checks = std::make_unique<ChunkChecks>(std::move(source), options, *statements.pool());
     source = checks->stream();
   }
   LineReader reader;

@@ -16,16 +16,52 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
   }
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes.size()) {
     std::size_t capacity = bytes.size() > blockBytes_ ? bytes.size() : blockBytes_;
-    auto* block = static_cast<char*>(allocateOrEnd(capacity > 0 ? capacity : 1));
-    blocks_.push_back({std::unique_ptr<char, Free>(block), capacity, 0});
+    if (capacity == 0) capacity = 1;
+    Block block{nullptr, capacity, 0, nullptr};
+    if (pool_ != nullptr) {
+      block.bytes = pool_->take(capacity);
+    } else {
+      block.owned.reset(static_cast<char*>(allocateOrEnd(capacity)));
+      block.bytes = block.owned.get();
+    }
+    blocks_.push_back(std::move(block));
   }
   Block& block = blocks_.back();
   entries_.push_back({fileOffset,
                       static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore),
                       static_cast<std::uint32_t>(blocks_.size() - 1),
                       static_cast<std::uint32_t>(block.used)});
-  if (!bytes.empty()) std::memcpy(block.bytes.get() + block.used, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(block.bytes + block.used, bytes.data(), bytes.size());
   block.used += bytes.size();
+}
+
+void KeptStatements::moveInto(BytePool& pool) {
+  std::size_t total = 0;
+  for (const Block& block : blocks_) total += block.used;
+  if (total == 0) return;
+  char* piece = pool.take(total);
+  std::vector<std::size_t> movedTo;
+  std::size_t at = 0;
+  for (const Block& block : blocks_) {
+    movedTo.push_back(at);
+    std::memcpy(piece + at, block.bytes, block.used);
+    at += block.used;
+  }
+  // A piece over 4 GiB could not be addressed by the entries, so such a one stays a block
+  // of its own; the blocks are few and small otherwise.
+  if (total > 0xFFFFFFFFu) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      blocks_[b].bytes = piece + movedTo[b];
+      blocks_[b].owned.reset();
+    }
+    return;
+  }
+  for (Entry& entry : entries_) {
+    entry.at += static_cast<std::uint32_t>(movedTo[entry.block]);
+    entry.block = 0;
+  }
+  blocks_.clear();
+  blocks_.push_back({piece, total, total, nullptr});
 }
 
 void KeptStatements::takeFrom(KeptStatements& other, std::size_t first, std::int64_t lineShift) {
@@ -52,7 +88,7 @@ std::string_view KeptStatements::bytes(std::size_t i) const {
   std::size_t end = i + 1 < entries_.size() && entries_[i + 1].block == entry.block
                         ? entries_[i + 1].at
                         : block.used;
-  return {block.bytes.get() + entry.at, end - entry.at};
+  return {block.bytes + entry.at, end - entry.at};
 }
 
 }  // namespace tarnvell

@@ -10,23 +10,34 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/byte_pool.h"
+
 namespace tarnvell {
 
 class KeptStatements {
  public:
-  // Bytes are kept in blocks of this size; a statement longer than a block has one of its own.
-  explicit KeptStatements(std::size_t blockBytes = 1 << 22) : blockBytes_(blockBytes) {}
+  // Bytes are kept in blocks of `blockBytes` taken from `pool`; a statement longer than a
+  // block has one of its own. Without a pool (a check on another thread), each block is its
+  // own until moveInto.
+  explicit KeptStatements(std::shared_ptr<BytePool> pool = std::make_shared<BytePool>(),
+                          std::size_t blockBytes = 1 << 20)
+      : pool_(std::move(pool)), blockBytes_(blockBytes) {}
 
   // From now on the statements are counted and nothing else is kept (for a check, which
   // draws nothing): only count() may be asked.
   void countOnly() { countOnly_ = true; }
+  // Where the bytes are kept; the pool of statements taken over (takeFrom) must be this one.
+  BytePool* pool() const { return pool_.get(); }
 
   // Keeps the bytes of the next statement: from the character after its leading '.' to its
   // closing "?." included.
   void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
            int variablesBefore);
+  // Moves the bytes of blocks of their own into one piece of `pool`, which holds them from
+  // then on.
+  void moveInto(BytePool& pool);
   // Takes over the statements of `other` from its statement `first` on, their lines moved by
-  // `lineShift`; their blocks move here, bytes and all, and `other` is left empty.
+  // `lineShift`, and leaves `other` empty. Their bytes stay where they are: in this one's pool.
   void takeFrom(KeptStatements& other, std::size_t first, std::int64_t lineShift);
 
   std::size_t count() const { return countOnly_ ? counted_ : entries_.size(); }
@@ -46,9 +57,10 @@ class KeptStatements {
     void operator()(char* bytes) const { std::free(bytes); }
   };
   struct Block {
-    std::unique_ptr<char, Free> bytes;
+    char* bytes;
     std::size_t capacity;
     std::size_t used;
+    std::unique_ptr<char, Free> owned;  // null when the bytes lie in the pool
   };
   struct Entry {
     std::uint64_t fileOffset;
@@ -56,6 +68,8 @@ class KeptStatements {
     std::uint32_t block;
     std::uint32_t at;  // within the block (0 in a block longer than 4 GiB, which holds one)
   };
+
+  std::shared_ptr<BytePool> pool_;
   std::size_t blockBytes_;
   bool countOnly_ = false;
   std::size_t counted_ = 0;

@@ -59,6 +59,8 @@ class LineReader {
   // Reads bytes that the caller keeps in memory for as long as the reader is used.
   void openMemory(std::string_view bytes);
   void close();
+  // Lets the source go; the buffer stays for the next open.
+  void release() { source_.reset(); }
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
   int get() {
