@@ -64,6 +64,7 @@ class Canvas {
   // Writes `run` bytes, none of them a newline, at the cursor and moves right; a gap before
   // them is filled with blanks.
   void putRun(const char* bytes, std::size_t run) {
+    if (run == 0) return;
     auto index = static_cast<std::size_t>(row_ - 1);
     if (index >= usedRows_) useRows(index + 1);
     Row& row = rows_[index];

@@ -56,13 +56,10 @@ class PagePool {
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
         perChunk_(std::max<std::size_t>(1, work.statementsPerChunk)),
         chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_) {
-    threads_.reserve(work.workers);
-    for (unsigned i = 0; i < work.workers; ++i) {
-      try {
-        threads_.emplace_back(&PagePool::drawChunks, this);
-      } catch (const std::system_error&) {
-        break;  // drawing goes on with the threads that did start
-      }
+    try {
+      first_ = std::thread(&PagePool::startDrawing, this, work.workers);
+    } catch (const std::system_error&) {
+      // no drawing thread: the pages are drawn on the writer's thread
     }
   }
 
@@ -75,10 +72,10 @@ class PagePool {
       stopping_ = true;
     }
     roomFree_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    if (first_.joinable()) first_.join();
   }
 
-  bool started() const { return !threads_.empty(); }
+  bool started() const { return first_.joinable(); }
 
   // Releases the chunk handed out before, waits for the next one in order and returns its
   // text, which stays valid until the next call; null after the last chunk.
@@ -102,6 +99,21 @@ class PagePool {
     std::string text;  // kept from chunk to chunk, so its storage is reused
     bool ready = false;
   };
+
+  // The first drawing thread starts the others, so that the writer need not wait for them,
+  // and joins them before it ends.
+  void startDrawing(unsigned workers) {
+    std::vector<std::thread> others;
+    for (unsigned i = 1; i < workers; ++i) {
+      try {
+        others.emplace_back(&PagePool::drawChunks, this);
+      } catch (const std::system_error&) {
+        break;  // drawing goes on with the threads that did start
+      }
+    }
+    drawChunks();
+    for (std::thread& thread : others) thread.join();
+  }
 
   void drawChunks() {
     Drawer drawer;
@@ -136,7 +148,7 @@ class PagePool {
   std::size_t released_ = 0;    // chunks written and given back by the writer
   bool handedOut_ = false;      // the writer holds chunk `released_`
   bool stopping_ = false;
-  std::vector<std::thread> threads_;  // joined by the destructor, before any member goes
+  std::thread first_;  // joined by the destructor, before any member goes
 };
 
 }  // namespace

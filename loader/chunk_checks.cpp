@@ -26,6 +26,9 @@ namespace {
 constexpr unsigned char kCtrlZ = 26;
 // Candidate lines a worker tries for its chunk's first item before it gives the chunk up.
 constexpr int kCandidates = 3;
+// How far into the first chunk the loader reads before the workers start: variables are
+// declared near the top of a file, and the workers check with those declared before they start.
+constexpr std::uint64_t kStartAfter = 1 << 15;
 
 struct Chunk {
   std::uint64_t offset = 0;
@@ -85,7 +88,10 @@ struct ChunkChecks::State {
   std::shared_ptr<const Chunk> readChunk();
   // A fresh chunk whose bytes come back to spareBytes when it goes.
   std::shared_ptr<Chunk> newChunk();
-  void work();
+  void work(bool startsTheOthers);
+  void checkChunks();
+  // Starts the workers, the variables declared so far published (on the loader's thread).
+  void start(const Definition& definition);
   Findings check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                  const std::vector<std::string>& names);
 };
@@ -248,6 +254,7 @@ std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
 Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                                    const std::vector<std::string>& known) {
   Findings findings;
+  findings.assumedVariables = known.size();
   if (chunk->endsInput) return findings;
   std::size_t from = 0;
   for (int tries = 0; tries < kCandidates; ++tries) {
@@ -283,7 +290,6 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
     findings.notes = std::move(notes);
     findings.usable = true;
     findings.leading = std::move(leading);
-    findings.assumedVariables = known.size();
     findings.found = std::move(found);
     findings.stop = walk.stoppedAt();
     return findings;
@@ -291,7 +297,24 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
   return findings;
 }
 
-void ChunkChecks::State::work() {
+void ChunkChecks::State::work(bool startsTheOthers) {
+  // The first worker starts the others, so that the loader reads on at once; it joins them
+  // before it ends.
+  std::vector<std::thread> others;
+  if (startsTheOthers) {
+    for (unsigned i = 1; i < workerCount; ++i) {
+      try {
+        others.emplace_back(&State::work, this, false);
+      } catch (const std::system_error&) {
+        break;  // the workers that did start share the chunks
+      }
+    }
+  }
+  checkChunks();
+  for (std::thread& thread : others) thread.join();
+}
+
+void ChunkChecks::State::checkChunks() {
   LineReader reader;  // its buffer serves every check of this worker
   for (;;) {
     std::size_t index;
@@ -313,8 +336,12 @@ void ChunkChecks::State::work() {
     Findings checked = check(reader, index, std::move(chunk), known);
     reader.release();
     std::lock_guard<std::mutex> lock(mutex);
-    if (index >= loaderChunk) findings[index] = std::move(checked);
-    checkReady.notify_one();
+    // A check made before the loader declared more variables is of no use: the chunk has been
+    // handed out again.
+    if (index >= loaderChunk && checked.assumedVariables == names.size()) {
+      findings[index] = std::move(checked);
+      checkReady.notify_one();
+    }
   }
 }
 
@@ -341,6 +368,37 @@ ChunkChecks::~ChunkChecks() {
   state_->kept.clear();  // while the spare bytes they go back to are there
 }
 
+void ChunkChecks::State::start(const Definition& definition) {
+  started = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto i = static_cast<int>(names.size()); i < definition.variables.count(); ++i) {
+      names.push_back(definition.variables.name(i));
+    }
+  }
+  try {
+    threads.emplace_back(&State::work, this, true);
+  } catch (const std::system_error&) {
+    return;  // the loader checks alone
+  }
+  // The first chunks, for the workers to begin with while the loader reads on in its own.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (fileEnded || chunksRead >= loaderChunk + window) break;
+    }
+    if (readChunk() == nullptr) break;
+  }
+}
+
+void ChunkChecks::startEarly(const Definition& definition) {
+  if (!state_->started) state_->start(definition);
+}
+
+std::uint64_t ChunkChecks::startOffset() const {
+  return std::min<std::uint64_t>(kStartAfter, state_->chunkBytes);
+}
+
 std::unique_ptr<ByteSource> ChunkChecks::stream() { return std::make_unique<StreamSource>(*state_); }
 
 std::size_t ChunkChecks::chunkBytes() const { return state_->chunkBytes; }
@@ -349,24 +407,22 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
                               CheckedNotes** notes, std::int64_t& shift) {
   State& state = *state_;
   std::size_t index = static_cast<std::size_t>(first.offset / state.chunkBytes);
+  if (!state.started) state.start(definition);
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.loaderChunk = index;
     state.kept.erase(state.kept.begin(), state.kept.lower_bound(index));
     state.findings.erase(state.findings.begin(), state.findings.lower_bound(index));
-    for (auto i = static_cast<int>(state.names.size()); i < definition.variables.count(); ++i) {
-      state.names.push_back(definition.variables.name(i));
-    }
-  }
-  if (!state.started) {
-    // Workers start at the second chunk, once the first has declared what it declares.
-    state.started = true;
-    for (unsigned i = 0; i < state.workerCount; ++i) {
-      try {
-        state.threads.emplace_back(&State::work, &state);
-      } catch (const std::system_error&) {
-        break;  // the loader checks alone whatever no worker checks
+    if (state.names.size() < static_cast<std::size_t>(definition.variables.count())) {
+      for (auto i = static_cast<int>(state.names.size()); i < definition.variables.count(); ++i) {
+        state.names.push_back(definition.variables.name(i));
       }
+      // Every check made so far assumed fewer variables: the chunks from here on are handed
+      // out again, to be checked with them all.
+      state.findings.clear();
+      state.nextToCheck = index;
+      if (state.pending.assumedVariables != state.names.size()) state.pendingIndex = ~std::size_t{0};
+      state.workToDo.notify_all();
     }
   }
   if (state.threads.empty()) return false;
@@ -388,7 +444,6 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
   }
   Findings& findings = state.pending;
   if (!findings.usable) return false;
-  if (findings.assumedVariables != static_cast<std::size_t>(definition.variables.count())) return false;
   const LeadingItem* same = nullptr;
   const LeadingItem* later = nullptr;
   for (const LeadingItem& item : findings.leading) {

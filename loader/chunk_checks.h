@@ -29,6 +29,10 @@ class ChunkChecks {
   // The loader's own reading of the file, front to back, once (it must not outlive this).
   std::unique_ptr<ByteSource> stream();
   std::size_t chunkBytes() const;
+  // Where the loader starts the workers, with the variables declared so far; a chunk checked
+  // before a later declaration is checked again once the loader comes to it.
+  std::uint64_t startOffset() const;
+  void startEarly(const Definition& definition);
 
   // At `first`, an item of a chunk that the loader has not taken from a worker: when that chunk
   // was checked from this item on with the definition's variables, puts the findings into the

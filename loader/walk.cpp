@@ -49,6 +49,7 @@ void Walk::takeChecksFrom(ChunkChecks* checks) {
   checks_ = checks;
   chunkBytes_ = checks->chunkBytes();
   nextChunkAt_ = chunkBytes_;  // the first chunk is the loader's own
+  startWorkersAt_ = checks->startOffset();
 }
 
 bool Walk::tookCheckedChunk() {
@@ -143,6 +144,10 @@ bool Walk::items() {
     if (at >= stopAt_) {
       stoppedAt_ = {at, reader_.line()};
       return true;
+    }
+    if (checks_ != nullptr && at >= startWorkersAt_) {
+      checks_->startEarly(definition_);
+      startWorkersAt_ = ~std::uint64_t{0};
     }
     if (checks_ != nullptr && at >= nextChunkAt_ && tookCheckedChunk()) continue;
     if (leading_ != nullptr && !settingRead_) {

@@ -106,6 +106,7 @@ class Walk {
   CheckedNotes* notes_ = nullptr;
   std::uint64_t chunkBytes_ = 0;
   std::uint64_t nextChunkAt_ = 0;
+  std::uint64_t startWorkersAt_ = ~std::uint64_t{0};
   ItemStart stoppedAt_;
 };
 

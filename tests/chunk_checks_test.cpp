@@ -80,6 +80,32 @@ TEST(ChunkChecks, GiveWhatOneThreadGivesWhereverTheChunksEnd) {
   }
 }
 
+// Workers start a little way into the first chunk with the variables declared so far; one
+// declared after that, still in the first chunk or further on, and used after it, makes
+// every chunk checked before it be checked again.
+TEST(ChunkChecks, CheckAgainWhatWasCheckedBeforeALaterDeclaration) {
+  std::string items;
+  for (int i = 0; i < 120; ++i) {
+    std::string n = std::to_string(i);
+    items += ".s" + n + "?(a?/b\nc?depth+1,\n  depth-1.?)?.\n' comment " + n + "\ndepth = " + n + "\n";
+  }
+  std::string later;
+  for (int i = 0; i < 120; ++i) later += ".l" + std::to_string(i) + "?late+1.?.\nlate = 2\n";
+  std::string head = "vars = depth\n";
+  while (head.size() < 100000) head += items;
+  std::string tail;
+  while (tail.size() < 900000) tail += later + items;
+  for (const std::string& file : {head + "vars = late\n" + tail, head + tail + "vars = late\n" + later}) {
+    test::RunResult alone = runWith(file, 1, 1 << 18);
+    for (std::size_t chunk : {1 << 16, 1 << 18}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
+      test::RunResult threaded = runWith(file, 4, chunk);
+      EXPECT_EQ(threaded.status, alone.status);
+      EXPECT_TRUE(threaded.output == alone.output);
+    }
+  }
+}
+
 // Every warning with its place and message, then the fault's place.
 std::string diagnosticsWith(const std::string& file, unsigned jobs, std::size_t chunkBytes) {
   Definition definition;
