@@ -2,7 +2,8 @@
 # The benchmark in one command: builds Release in build-bench, generates definition files of
 # 10 MB and 100 MB in six shapes (mixed, statements only, events only, deep nesting, CR LF,
 # settings and comments alone) and a 1 GB mixed file in a temporary file, runs the checker on
-# each (standard output to /dev/null, the best of RUNS runs) and prints its wall time, CPU
+# each (standard output to /dev/null, the best of RUNS runs, of 3 x RUNS for the 10 MB files
+# and more for the baselines) and prints its wall time, CPU
 # time and peak memory, then every goal beside its figure with met or MISSED: memory against
 # the file size, time against `wc -l` and `cat` in the same run, the 10 MB -> 100 MB scaling,
 # `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options;
@@ -65,12 +66,17 @@ row() {
 }
 
 printf '\n%-18s %9s %9s %10s %10s %9s\n' file MB wall_s user+sys_s peak_MiB peak/size
+# The short runs (10 MB) are taken three times as often: the best of a few runs of 20 ms
+# still swings with what else the machine does.
+saved=$runs
 for shape in "${shapes[@]}"; do
   for size in 10M 100M; do
+    runs=$([ "$size" = 10M ] && echo $((saved * 3)) || echo "$saved")
     record "$shape-$size" "$data/$shape-$size.def"
     row "$shape-$size"
   done
 done
+runs=$saved
 
 if [ "$quick" != 1 ]; then
   big=$(mktemp "${TMPDIR:-/tmp}/tarnvell-bench-1G.XXXXXX")
@@ -84,10 +90,12 @@ if [ "$quick" != 1 ]; then
   row mixed-1G
 fi
 
-# The baselines in the same run: wc -l on the 100 MB mixed file, cat on the tiny file.
-read -r wc_wall wc_cpu _ _ < <(best wc -l "$data/mixed-100M.def")
+# The baselines in the same run, each the best of many runs: wc -l on the 100 MB mixed file,
+# cat on the tiny file.
 saved=$runs
-runs=$((runs * 10))
+runs=$((saved * 5))
+read -r wc_wall wc_cpu _ _ < <(best wc -l "$data/mixed-100M.def")
+runs=$((saved * 10))
 read -r cat_wall _ _ _ < <(best cat "$tiny")
 record tiny "$tiny"
 runs=$saved

@@ -221,13 +221,6 @@ std::string_view LineReader::held(std::uint64_t from, std::uint64_t to) const {
   return {reinterpret_cast<const char*>(data_ + (from - base_)), static_cast<std::size_t>(to - from)};
 }
 
-// Most runs hold no newline, so the count is taken only when there is one.
-static int countBits(unsigned mask) {
-  int count = 0;
-  for (; mask != 0; mask &= mask - 1) ++count;
-  return count;
-}
-
 // The first stop or carriage return in [p, end), or end; the newlines before it are added to
 // `newlines`.
 static const unsigned char* findStop(const unsigned char* p, const unsigned char* end,
@@ -250,10 +243,10 @@ static const unsigned char* findStop(const unsigned char* p, const unsigned char
       if (stopMask != 0) {
         int at = __builtin_ctz(stopMask);
         newlineMask &= (1u << at) - 1;
-        if (newlineMask != 0) newlines += countBits(newlineMask);
+        if (newlineMask != 0) newlines += countSetBits(newlineMask);
         return p + at;
       }
-      if (newlineMask != 0) newlines += countBits(newlineMask);
+      if (newlineMask != 0) newlines += countSetBits(newlineMask);
       p += 16;
     }
   }

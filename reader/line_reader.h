@@ -15,34 +15,9 @@
 #include <string_view>
 
 #include "reader/byte_source.h"
+#include "reader/stop_scan.h"
 
 namespace tarnvell {
-
-// A set of characters at which a run of text ends (see LineReader::appendUntil). Up to four
-// characters are also kept as a list, so that runs are searched for them 16 bytes at a time.
-class StopSet {
- public:
-  static constexpr int kListed = 4;
-
-  constexpr StopSet(std::initializer_list<unsigned char> stops) : stops_(), listed_(), count_(0) {
-    for (unsigned char c : stops) {
-      stops_[c] = true;
-      if (count_ < kListed) listed_[count_] = c;
-      ++count_;
-    }
-    for (int i = count_; i < kListed; ++i) listed_[i] = listed_[0];
-  }
-  constexpr bool has(unsigned char c) const { return stops_[c]; }
-  // The listed characters, when they are the whole set; otherwise null.
-  constexpr const unsigned char* listed() const {
-    return count_ >= 1 && count_ <= kListed ? listed_ : nullptr;
-  }
-
- private:
-  bool stops_[256];
-  unsigned char listed_[kListed];
-  int count_;
-};
 
 class LineReader {
  public:
@@ -74,9 +49,13 @@ class LineReader {
   // Takes characters and appends them to `into` up to the next one of `stops` or the end of
   // the input, which are left to be taken: the same as get and push_back until a stop, and
   // putBack of it, at the cost of a buffer walk.
-  void appendUntil(std::string& into, const StopSet& stops) { walkUntil(&into, stops); }
+  void appendUntil(std::string& into, const StopSet& stops) {
+    if (!walkClean(&into, stops)) walkUntil(&into, stops);
+  }
   // The same, dropping the characters.
-  void skipUntil(const StopSet& stops) { walkUntil(nullptr, stops); }
+  void skipUntil(const StopSet& stops) {
+    if (!walkClean(nullptr, stops)) walkUntil(nullptr, stops);
+  }
   // Gives back the character just taken (255 for kEnd), so that get returns it again.
   void putBack(unsigned char c);
   // Takes characters up to the delimiter (taken, not stored) or the end of the input.
@@ -122,6 +101,18 @@ class LineReader {
   static constexpr std::size_t kKeep = 64;  // bytes kept behind the position, for put-back
 
   int getSlow();
+  // The walk over the clean bytes ahead, where most runs end: true when it stopped at a stop
+  // there; otherwise it has taken them all, and the walk goes on through walkUntil.
+  bool walkClean(std::string* into, const StopSet& stops) {
+    const unsigned char* from = cur_;
+    if (from >= clean_) return false;
+    std::int64_t newlines = 0;
+    const unsigned char* stop = scanClean(from, clean_, end_, stops, newlines);
+    if (into != nullptr) into->append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(stop - from));
+    line_ += newlines;
+    cur_ = stop;
+    return stop < clean_;
+  }
   const unsigned char* cleanEnd(const unsigned char* from) const;
   void walkUntil(std::string* into, const StopSet& stops);
   // Reads the next bytes of the source after those read so far; false when it has no more
