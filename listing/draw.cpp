@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tarnvell {
 
 namespace {
@@ -15,7 +19,8 @@ namespace {
 constexpr unsigned char kLinkMark = 16;
 
 // How each byte of a text is shown: by a code, or (empty) as itself. A text's newlines are
-// all shown by a code, so the runs written hold none.
+// all shown by a code, so the runs written hold none. Only control characters and the
+// backslash have codes.
 struct ShownBytes {
   std::string_view shown[256];
   bool coded[256];
@@ -31,9 +36,30 @@ struct ShownBytes {
 };
 constexpr ShownBytes kShown;
 
+// Every coded byte is a control character or the backslash: the next of those at or after
+// `from`, or the text's end, sixteen bytes at a time.
+std::size_t nextMaybeCoded(std::string_view text, std::size_t from) {
+#ifdef __SSE2__
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i firstPrintable = _mm_set1_epi8(' ');
+  const __m128i signBit = _mm_set1_epi8(static_cast<char>(0x80));
+  while (text.size() - from >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    // Unsigned "below a blank", through the signed compare with the sign bits flipped.
+    __m128i control = _mm_cmplt_epi8(_mm_xor_si128(bytes, signBit), _mm_xor_si128(firstPrintable, signBit));
+    __m128i hits = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, backslash));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+    from += 16;
+  }
+#endif
+  while (from < text.size() && static_cast<unsigned char>(text[from]) >= ' ' && text[from] != '\\') ++from;
+  return from;
+}
+
 void writeText(Canvas& canvas, std::string_view text) {
   std::size_t plainFrom = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = nextMaybeCoded(text, 0); i < text.size(); i = nextMaybeCoded(text, i + 1)) {
     auto c = static_cast<unsigned char>(text[i]);
     if (!kShown.coded[c]) continue;
     canvas.writeRun(text.substr(plainFrom, i - plainFrom));

@@ -101,6 +101,7 @@ class StatementParser {
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
   bool recordLink(Current& current, SlotKind kind);
+  [[gnu::noinline, gnu::cold]] bool failTooManyLinks();
   // A fresh node on the current node's link of this kind (none when nothing is built).
   PatternNode* linked(const Current& current, SlotKind kind);
   // A '.' of the text that begins a line: the statement's "?." was probably written ".", and
@@ -123,6 +124,10 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
     ++current.links;
     return true;
   }
+  return failTooManyLinks();
+}
+
+bool StatementParser::failTooManyLinks() {
   FoundFault found;
   found.fault.code = err::General;
   found.fault.cause = FaultCause::TooManyLinks;
