@@ -145,7 +145,13 @@ fi
 for shape in "${shapes[@]}"; do
   x=$(calc "${wall[$shape-100M]} / ${wall[$shape-10M]}")
   figure "$shape time 100 MB / 10 MB" "$x" "8 .. 12" "$(holds "$x >= 8 && $x <= 12")"
-  [ "$shape" = settings ] && continue  # its memory does not grow with the file
+  # Setting lines, comments and event definitions are checked and not kept, so the memory of
+  # those shapes does not grow with the file: theirs is shown, not judged.
+  if [ "$shape" = settings ] || [ "$shape" = events ]; then
+    [ "$shape" = events ] && printf '  %-52s %10s\n' "events peak memory MB, 10 MB and 100 MB (not kept)" \
+      "$(calc "${peak[events-10M]} * 1024 / 1e6") $(calc "${peak[events-100M]} * 1024 / 1e6")"
+    continue
+  fi
   x=$(calc "${peak[$shape-100M]} / ${peak[$shape-10M]}")
   figure "$shape peak memory 100 MB / 10 MB" "$x" "8 .. 12" "$(holds "$x >= 8 && $x <= 12")"
 done

@@ -75,7 +75,9 @@ struct ChunkChecks::State {
   std::size_t loaderChunk = 0;  // chunks before it are of no more use
   std::size_t nextToCheck = 1;
   std::map<std::size_t, Findings> findings;
-  std::vector<std::string> names;  // the variables the loader has declared, in order
+  // The variables the loader has declared, in order; a new list each time it grows, so that a
+  // worker takes it without copying it under the lock.
+  std::shared_ptr<const std::vector<std::string>> names = std::make_shared<std::vector<std::string>>();
   // The findings of the loader's chunk while the loader may still meet one of their items.
   std::size_t pendingIndex = ~std::size_t{0};
   Findings pending;
@@ -90,6 +92,9 @@ struct ChunkChecks::State {
   std::shared_ptr<Chunk> newChunk();
   void work(bool startsTheOthers);
   void checkChunks();
+  // Publishes the variables the definition has declared since the last time (under the
+  // lock); true when there were any.
+  bool publishNames(const Definition& definition);
   // Starts the workers, the variables declared so far published (on the loader's thread).
   void start(const Definition& definition);
   Findings check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
@@ -319,7 +324,7 @@ void ChunkChecks::State::checkChunks() {
   for (;;) {
     std::size_t index;
     std::shared_ptr<const Chunk> chunk;
-    std::vector<std::string> known;
+    std::shared_ptr<const std::vector<std::string>> known;
     {
       std::unique_lock<std::mutex> lock(mutex);
       workToDo.wait(lock, [&] {
@@ -333,12 +338,12 @@ void ChunkChecks::State::checkChunks() {
       chunk = found->second;
       known = names;
     }
-    Findings checked = check(reader, index, std::move(chunk), known);
+    Findings checked = check(reader, index, std::move(chunk), *known);
     reader.release();
     std::lock_guard<std::mutex> lock(mutex);
     // A check made before the loader declared more variables is of no use: the chunk has been
     // handed out again.
-    if (index >= loaderChunk && checked.assumedVariables == names.size()) {
+    if (index >= loaderChunk && checked.assumedVariables == names->size()) {
       findings[index] = std::move(checked);
       checkReady.notify_one();
     }
@@ -368,13 +373,22 @@ ChunkChecks::~ChunkChecks() {
   state_->kept.clear();  // while the spare bytes they go back to are there
 }
 
+bool ChunkChecks::State::publishNames(const Definition& definition) {
+  auto declared = static_cast<std::size_t>(definition.variables.count());
+  if (names->size() >= declared) return false;
+  auto grown = std::make_shared<std::vector<std::string>>(*names);
+  for (std::size_t i = grown->size(); i < declared; ++i) {
+    grown->push_back(definition.variables.name(static_cast<int>(i)));
+  }
+  names = std::move(grown);
+  return true;
+}
+
 void ChunkChecks::State::start(const Definition& definition) {
   started = true;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto i = static_cast<int>(names.size()); i < definition.variables.count(); ++i) {
-      names.push_back(definition.variables.name(i));
-    }
+    publishNames(definition);
   }
   try {
     threads.emplace_back(&State::work, this, true);
@@ -413,15 +427,12 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
     state.loaderChunk = index;
     state.kept.erase(state.kept.begin(), state.kept.lower_bound(index));
     state.findings.erase(state.findings.begin(), state.findings.lower_bound(index));
-    if (state.names.size() < static_cast<std::size_t>(definition.variables.count())) {
-      for (auto i = static_cast<int>(state.names.size()); i < definition.variables.count(); ++i) {
-        state.names.push_back(definition.variables.name(i));
-      }
+    if (state.publishNames(definition)) {
       // Every check made so far assumed fewer variables: the chunks from here on are handed
       // out again, to be checked with them all.
       state.findings.clear();
       state.nextToCheck = index;
-      if (state.pending.assumedVariables != state.names.size()) state.pendingIndex = ~std::size_t{0};
+      if (state.pending.assumedVariables != state.names->size()) state.pendingIndex = ~std::size_t{0};
       state.workToDo.notify_all();
     }
   }
