@@ -30,7 +30,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The architecture is left to CPack, which asks dpkg for the build machine's own.
 find_program(TARNVELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARNVELL_DPKG_SHLIBDEPS AND NOT TARNVELL_SANITIZE)
-  # Depends: is worked out from the libraries the program links (libc, libstdc++).
+  # Depends: is worked out from the shared libraries the program links (none when it is
+  # linked statically; libc and libstdc++ otherwise).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 

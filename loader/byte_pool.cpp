@@ -12,6 +12,9 @@ namespace tarnvell {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// The first region is small and of ordinary pages, so that a small file costs little; the
+// next ones are large and of huge pages.
+constexpr std::size_t kFirstRegionBytes = std::size_t{2} << 20;
 constexpr std::size_t kRegionBytes = std::size_t{32} << 20;
 constexpr std::size_t kAlign = 16;
 
@@ -19,7 +22,7 @@ std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 
 
 }  // namespace
 
-BytePool::Region BytePool::map(std::size_t size) {
+BytePool::Region BytePool::map(std::size_t size, bool huge) {
   size = roundUp(size, kHugePage);
   void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -31,7 +34,7 @@ BytePool::Region BytePool::map(std::size_t size) {
   std::size_t after = kHugePage - (aligned - start);
   if (after > 0) munmap(reinterpret_cast<void*>(aligned + size), after);
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  if (huge) madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
 #endif
   return {reinterpret_cast<void*>(aligned), size};
 }
@@ -45,11 +48,12 @@ char* BytePool::take(std::size_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (size > kRegionBytes / 4) {
     // A piece this large has a region of its own, and the current one goes on.
-    regions_.push_back(map(size));
+    regions_.push_back(map(size, true));
     return static_cast<char*>(regions_.back().base);
   }
   if (size > left_) {
-    regions_.push_back(map(kRegionBytes));
+    bool first = regions_.empty() && size <= kFirstRegionBytes;
+    regions_.push_back(map(first ? kFirstRegionBytes : kRegionBytes, !first));
     next_ = static_cast<char*>(regions_.back().base);
     left_ = regions_.back().size;
   }

@@ -1,6 +1,7 @@
-// Memory for the bytes of kept statements: large regions handed out front to back and given
-// back all at once, asked of the system in huge pages where it has them, so that keeping a
-// large file's statements costs few page faults. Safe on any number of threads.
+// Memory for the bytes of kept statements: regions handed out front to back and given back
+// all at once; past the first, small one, they are large and asked of the system in huge
+// pages where it has them, so that keeping a large file's statements costs few page faults.
+// Safe on any number of threads.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,8 @@ class BytePool {
     void* base;
     std::size_t size;
   };
-  // A region of at least `size` bytes, aligned for huge pages.
-  static Region map(std::size_t size);
+  // A region of at least `size` bytes, aligned for huge pages and, when `huge`, marked for them.
+  static Region map(std::size_t size, bool huge);
 
   std::mutex mutex_;
   std::vector<Region> regions_;
