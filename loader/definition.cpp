@@ -30,6 +30,17 @@ class VariablesBefore final : public VariableLookup {
   int count_;
 };
 
+// Chunks small enough that the threads share a smaller file evenly, to its last chunk, and
+// large enough that a large one costs few hand-overs: some 160 chunks or more, from 64 KiB
+// to 256 KiB.
+std::size_t chunkBytesFor(std::uint64_t sizeHint) {
+  constexpr std::size_t kSmallest = std::size_t{1} << 16;
+  constexpr std::size_t kLargest = std::size_t{1} << 18;
+  std::size_t chunk = kSmallest;
+  while (chunk < kLargest && chunk * 160 < sizeHint) chunk *= 2;
+  return sizeHint == 0 ? kLargest : chunk;
+}
+
 }  // namespace
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
@@ -37,7 +48,9 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
   if (options.jobs > 1 && options.outline == nullptr) {
-    checks = std::make_unique<ChunkChecks>(std::move(source), options, *statements.pool());
+    LoadOptions shared = options;
+    if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
+    checks = std::make_unique<ChunkChecks>(std::move(source), shared, *statements.pool());
     source = checks->stream();
   }
   LineReader reader;

@@ -40,8 +40,8 @@ struct LoadOptions {
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
-  // How much of a large file one thread checks at a time.
-  std::size_t chunkBytes = std::size_t{1} << 18;
+  // How much of a large file one thread checks at a time; 0: chosen by the file's size.
+  std::size_t chunkBytes = 0;
 };
 
 struct Definition {

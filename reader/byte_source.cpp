@@ -14,7 +14,7 @@ namespace {
 
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(int fd) : fd_(fd) {}
+  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   ~FileSource() override { ::close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -27,9 +27,11 @@ class FileSource : public ByteSource {
       if (errno != EINTR) return 0;
     }
   }
+  std::uint64_t sizeHint() const override { return size_; }
 
  private:
   int fd_;
+  std::uint64_t size_;
 };
 
 }  // namespace
@@ -58,7 +60,7 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string&
   // An unreadable file may pass open on some systems; a first read tells.
   unsigned char probe;
   if (::pread(fd, &probe, 1, 0) < 0) return refuse(std::strerror(errno));
-  return std::make_unique<FileSource>(fd);
+  return std::make_unique<FileSource>(fd, info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0);
 }
 
 std::size_t MemorySource::read(unsigned char* into, std::size_t capacity) {

@@ -15,6 +15,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Copies the next bytes, up to capacity; returns how many (0 once the source has ended).
   virtual std::size_t read(unsigned char* into, std::size_t capacity) = 0;
+  // The size the system reports when the source was opened, 0 when unknown: only a hint for
+  // how to share the reading out, never where the reading ends.
+  virtual std::uint64_t sizeHint() const { return 0; }
 };
 
 // Opens a readable regular file; none for a missing file, a directory, a fifo or a device.
@@ -31,6 +34,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string bytes, std::size_t piece = 0)
       : bytes_(std::move(bytes)), piece_(piece) {}
   std::size_t read(unsigned char* into, std::size_t capacity) override;
+  std::uint64_t sizeHint() const override { return bytes_.size(); }
 
  private:
   std::string bytes_;
