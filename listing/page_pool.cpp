@@ -13,6 +13,7 @@
 #include "console/output_sink.h"
 #include "console/canvas.h"
 #include "listing/draw.h"
+#include "reader/thread_tree.h"
 
 namespace tarnvell {
 
@@ -57,7 +58,8 @@ class PagePool {
         perChunk_(std::max<std::size_t>(1, work.statementsPerChunk)),
         chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_) {
     try {
-      first_ = std::thread(&PagePool::startDrawing, this, work.workers);
+      // The drawing threads start one another, so that the writer need not wait for them.
+      first_ = std::thread(runThreadTree, 0u, work.workers, std::function<void()>([this] { drawChunks(); }));
     } catch (const std::system_error&) {
       // no drawing thread: the pages are drawn on the writer's thread
     }
@@ -99,21 +101,6 @@ class PagePool {
     std::string text;  // kept from chunk to chunk, so its storage is reused
     bool ready = false;
   };
-
-  // The first drawing thread starts the others, so that the writer need not wait for them,
-  // and joins them before it ends.
-  void startDrawing(unsigned workers) {
-    std::vector<std::thread> others;
-    for (unsigned i = 1; i < workers; ++i) {
-      try {
-        others.emplace_back(&PagePool::drawChunks, this);
-      } catch (const std::system_error&) {
-        break;  // drawing goes on with the threads that did start
-      }
-    }
-    drawChunks();
-    for (std::thread& thread : others) thread.join();
-  }
 
   void drawChunks() {
     Drawer drawer;

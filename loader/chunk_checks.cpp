@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reader/char_class.h"
+#include "reader/thread_tree.h"
 
 namespace tarnvell {
 
@@ -28,7 +29,7 @@ constexpr unsigned char kCtrlZ = 26;
 constexpr int kCandidates = 3;
 // How far into the first chunk the loader reads before the workers start: variables are
 // declared near the top of a file, and the workers check with those declared before they start.
-constexpr std::uint64_t kStartAfter = 1 << 15;
+constexpr std::uint64_t kStartAfter = 1 << 13;
 
 struct Chunk {
   std::uint64_t offset = 0;
@@ -90,7 +91,6 @@ struct ChunkChecks::State {
   std::shared_ptr<const Chunk> readChunk();
   // A fresh chunk whose bytes come back to spareBytes when it goes.
   std::shared_ptr<Chunk> newChunk();
-  void work(bool startsTheOthers);
   void checkChunks();
   // Publishes the variables the definition has declared since the last time (under the
   // lock); true when there were any.
@@ -302,23 +302,6 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
   return findings;
 }
 
-void ChunkChecks::State::work(bool startsTheOthers) {
-  // The first worker starts the others, so that the loader reads on at once; it joins them
-  // before it ends.
-  std::vector<std::thread> others;
-  if (startsTheOthers) {
-    for (unsigned i = 1; i < workerCount; ++i) {
-      try {
-        others.emplace_back(&State::work, this, false);
-      } catch (const std::system_error&) {
-        break;  // the workers that did start share the chunks
-      }
-    }
-  }
-  checkChunks();
-  for (std::thread& thread : others) thread.join();
-}
-
 void ChunkChecks::State::checkChunks() {
   LineReader reader;  // its buffer serves every check of this worker
   for (;;) {
@@ -391,7 +374,8 @@ void ChunkChecks::State::start(const Definition& definition) {
     publishNames(definition);
   }
   try {
-    threads.emplace_back(&State::work, this, true);
+    // The workers start one another, so that the loader reads on at once.
+    threads.emplace_back(runThreadTree, 0u, workerCount, std::function<void()>([this] { checkChunks(); }));
   } catch (const std::system_error&) {
     return;  // the loader checks alone
   }
