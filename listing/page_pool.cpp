@@ -19,6 +19,15 @@ namespace tarnvell {
 
 namespace {
 
+std::size_t statementsPerChunk(const Definition& definition, const PageWork& work) {
+  if (work.statementsPerChunk > 0) return work.statementsPerChunk;
+  constexpr std::uint64_t kChunkBytes = 32 << 10;
+  std::uint64_t count = definition.statementCount();
+  std::uint64_t bytes = definition.statements.keptBytes();
+  if (count == 0 || bytes == 0) return 256;
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(kChunkBytes * count / bytes, 1, 256));
+}
+
 // What a drawing thread works with: its canvas and the arena its trees are built in.
 struct Drawer {
   Canvas canvas;
@@ -55,7 +64,7 @@ class PagePool {
   PagePool(const Definition& definition, const PageWork& work)
       : definition_(definition),
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
-        perChunk_(std::max<std::size_t>(1, work.statementsPerChunk)),
+        perChunk_(statementsPerChunk(definition, work)),
         chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_) {
     try {
       // The drawing threads start one another, so that the writer need not wait for them.
@@ -142,7 +151,7 @@ class PagePool {
 
 void drawPages(const Definition& definition, const PageWork& work,
                const std::function<void(std::string_view)>& write) {
-  std::size_t perChunk = std::max<std::size_t>(1, work.statementsPerChunk);
+  std::size_t perChunk = statementsPerChunk(definition, work);
   if (work.workers <= 1 || definition.statementCount() <= perChunk) {
     drawInline(definition, perChunk, write);
     return;

@@ -1,5 +1,5 @@
-// The byte pool's regions: mapped anonymous memory, 2 MiB aligned and marked for huge pages;
-// pages nobody writes to are never given memory.
+// The byte pool's regions: mapped anonymous memory, 2 MiB aligned and, past the first ones,
+// marked for huge pages; pages nobody writes to are never given memory.
 #include "loader/byte_pool.h"
 
 #include <cstdint>
@@ -12,9 +12,10 @@ namespace tarnvell {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// The first region is small and of ordinary pages, so that a small file costs little; the
-// next ones are large and of huge pages.
-constexpr std::size_t kFirstRegionBytes = std::size_t{2} << 20;
+// The first 16 MiB are of ordinary pages, in a small region and a larger one, so that a
+// smaller file costs no more than its bytes (a huge page is all memory once touched); the
+// regions after them are large and of huge pages.
+constexpr std::size_t kOrdinaryRegionBytes[] = {std::size_t{2} << 20, std::size_t{14} << 20};
 constexpr std::size_t kRegionBytes = std::size_t{32} << 20;
 constexpr std::size_t kAlign = 16;
 
@@ -52,8 +53,13 @@ char* BytePool::take(std::size_t size) {
     return static_cast<char*>(regions_.back().base);
   }
   if (size > left_) {
-    bool first = regions_.empty() && size <= kFirstRegionBytes;
-    regions_.push_back(map(first ? kFirstRegionBytes : kRegionBytes, !first));
+    std::size_t ordinary = ordinaryRegions_ < 2 ? kOrdinaryRegionBytes[ordinaryRegions_] : 0;
+    if (size <= ordinary) {
+      ++ordinaryRegions_;
+      regions_.push_back(map(ordinary, false));
+    } else {
+      regions_.push_back(map(kRegionBytes, true));
+    }
     next_ = static_cast<char*>(regions_.back().base);
     left_ = regions_.back().size;
   }

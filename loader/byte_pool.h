@@ -1,6 +1,6 @@
 // Memory for the bytes of kept statements: regions handed out front to back and given back
-// all at once; past the first, small one, they are large and asked of the system in huge
-// pages where it has them, so that keeping a large file's statements costs few page faults.
+// all at once; past the first 16 MiB, they are large and asked of the system in huge pages
+// where it has them, so that keeping a large file's statements costs few page faults.
 // Safe on any number of threads.
 #pragma once
 
@@ -33,6 +33,7 @@ class BytePool {
   std::vector<Region> regions_;
   char* next_ = nullptr;  // in the last region taken for handing out
   std::size_t left_ = 0;
+  int ordinaryRegions_ = 0;  // regions of ordinary pages taken for handing out
 };
 
 }  // namespace tarnvell

@@ -82,6 +82,12 @@ void KeptStatements::takeFrom(KeptStatements& other, std::size_t first, std::int
   other.counted_ = 0;
 }
 
+std::uint64_t KeptStatements::keptBytes() const {
+  std::uint64_t total = 0;
+  for (const Block& block : blocks_) total += block.used;
+  return total;
+}
+
 std::string_view KeptStatements::bytes(std::size_t i) const {
   const Entry& entry = entries_[i];
   const Block& block = blocks_[entry.block];

@@ -51,6 +51,8 @@ class KeptStatements {
   }
   // The kept bytes of statement i, in place.
   std::string_view bytes(std::size_t i) const;
+  // The bytes kept for all of them, about.
+  std::uint64_t keptBytes() const;
 
  private:
   struct Free {
