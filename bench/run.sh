@@ -148,7 +148,7 @@ for shape in "${shapes[@]}"; do
   # Setting lines, comments and event definitions are checked and not kept, so the memory of
   # those shapes does not grow with the file: theirs is shown, not judged.
   if [ "$shape" = settings ] || [ "$shape" = events ]; then
-    [ "$shape" = events ] && printf '  %-52s %10s\n' "events peak memory MB, 10 MB and 100 MB (not kept)" \
+    [ "$shape" = events ] && printf '  %-52s %10s\n' "events peak memory MB at 10 and 100 MB (not kept)" \
       "$(calc "${peak[events-10M]} * 1024 / 1e6") $(calc "${peak[events-100M]} * 1024 / 1e6")"
     continue
   fi

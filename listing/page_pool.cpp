@@ -21,7 +21,7 @@ namespace {
 
 std::size_t statementsPerChunk(const Definition& definition, const PageWork& work) {
   if (work.statementsPerChunk > 0) return work.statementsPerChunk;
-  constexpr std::uint64_t kChunkBytes = 32 << 10;
+  constexpr std::uint64_t kChunkBytes = 16 << 10;
   std::uint64_t count = definition.statementCount();
   std::uint64_t bytes = definition.statements.keptBytes();
   if (count == 0 || bytes == 0) return 256;

@@ -13,7 +13,7 @@ namespace tarnvell {
 // How the drawing of the pages is shared out.
 struct PageWork {
   unsigned workers = 1;  // drawing threads (1, or a single chunk: drawn on the writer's thread)
-  // Consecutive statements drawn by one worker at once; 0: as many as hold some 32 KiB of
+  // Consecutive statements drawn by one worker at once; 0: as many as hold some 16 KiB of
   // statement bytes, from 1 to 256, so that the pages drawn ahead take little memory.
   std::size_t statementsPerChunk = 0;
   std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
