@@ -6,9 +6,6 @@
 
 #include "console/out_of_memory.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace tarnvell {
 
@@ -225,37 +222,7 @@ std::string_view LineReader::held(std::uint64_t from, std::uint64_t to) const {
 // `newlines`.
 static const unsigned char* findStop(const unsigned char* p, const unsigned char* end,
                                      const StopSet& stops, std::int64_t& newlines) {
-#ifdef __SSE2__
-  if (const unsigned char* listed = stops.listed()) {
-    const __m128i s0 = _mm_set1_epi8(static_cast<char>(listed[0]));
-    const __m128i s1 = _mm_set1_epi8(static_cast<char>(listed[1]));
-    const __m128i s2 = _mm_set1_epi8(static_cast<char>(listed[2]));
-    const __m128i s3 = _mm_set1_epi8(static_cast<char>(listed[3]));
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i newline = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, s0), _mm_cmpeq_epi8(bytes, s1)),
-                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, s2), _mm_cmpeq_epi8(bytes, s3)));
-      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, carriageReturn));
-      auto stopMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      auto newlineMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
-      if (stopMask != 0) {
-        int at = __builtin_ctz(stopMask);
-        newlineMask &= (1u << at) - 1;
-        if (newlineMask != 0) newlines += countSetBits(newlineMask);
-        return p + at;
-      }
-      if (newlineMask != 0) newlines += countSetBits(newlineMask);
-      p += 16;
-    }
-  }
-#endif
-  while (p < end && !stops.has(*p) && *p != '\r') {
-    newlines += (*p == '\n');
-    ++p;
-  }
-  return p;
+  return scanFor(p, end, end, stops, true, newlines);
 }
 
 // The walk keeps its place in locals, so that storing the text cannot make the compiler

@@ -45,22 +45,25 @@ inline int countSetBits(unsigned mask) {
   return count;
 }
 
-// The first byte of `stops` in [p, end), or end; the newlines before it are added to
-// `newlines`. Bytes up to `readable` (at or after end) may be read.
-inline const unsigned char* scanClean(const unsigned char* p, const unsigned char* end,
-                                      const unsigned char* readable, const StopSet& stops,
-                                      std::int64_t& newlines) {
+// The first byte of `stops` (or, with `orReturn`, a carriage return) in [p, end), or end;
+// the newlines before it are added to `newlines`. Bytes up to `readable` (at or after end)
+// may be read.
+inline const unsigned char* scanFor(const unsigned char* p, const unsigned char* end,
+                                    const unsigned char* readable, const StopSet& stops,
+                                    bool orReturn, std::int64_t& newlines) {
 #ifdef __SSE2__
   if (const unsigned char* listed = stops.listed()) {
     const __m128i s0 = _mm_set1_epi8(static_cast<char>(listed[0]));
     const __m128i s1 = _mm_set1_epi8(static_cast<char>(listed[1]));
     const __m128i s2 = _mm_set1_epi8(static_cast<char>(listed[2]));
     const __m128i s3 = _mm_set1_epi8(static_cast<char>(listed[3]));
+    const __m128i s4 = _mm_set1_epi8(static_cast<char>(orReturn ? '\r' : listed[0]));
     const __m128i newline = _mm_set1_epi8('\n');
     while (p < end && readable - p >= 16) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, s0), _mm_cmpeq_epi8(bytes, s1)),
                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, s2), _mm_cmpeq_epi8(bytes, s3)));
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, s4));
       auto stopMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
       auto newlineMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
       std::ptrdiff_t left = end - p;
@@ -81,11 +84,18 @@ inline const unsigned char* scanClean(const unsigned char* p, const unsigned cha
     }
   }
 #endif
-  while (p < end && !stops.has(*p)) {
+  while (p < end && !stops.has(*p) && !(orReturn && *p == '\r')) {
     newlines += (*p == '\n');
     ++p;
   }
   return p;
+}
+
+// The first byte of `stops` among clean bytes in [p, end), or end, as scanFor.
+inline const unsigned char* scanClean(const unsigned char* p, const unsigned char* end,
+                                      const unsigned char* readable, const StopSet& stops,
+                                      std::int64_t& newlines) {
+  return scanFor(p, end, readable, stops, false, newlines);
 }
 
 }  // namespace tarnvell
