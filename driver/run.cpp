@@ -17,6 +17,7 @@
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
+#include "reader/thread_team.h"
 
 namespace tarnvell {
 
@@ -97,8 +98,12 @@ void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
   sink.write("Definition file:\t");
   sink.writeForeign(name);
   sink.write('\n');
+  // One team of threads checks the chunks of a large file, then draws its pages.
+  ThreadTeam team(static_cast<unsigned>(std::max(1, load.jobs)));
+  LoadOptions loading = load;
+  loading.team = &team;
   DefinitionView view;
-  Diagnostics found = view.load(std::move(source), load);
+  Diagnostics found = view.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     if (found.fault) {
@@ -112,6 +117,7 @@ void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
   PageWork pages;
   pages.workers = static_cast<unsigned>(std::max(1, load.jobs));
   pages.statementsPerChunk = statementsPerChunk;
+  pages.team = &team;
   view.show(terminal, pages);
 }
 
@@ -134,6 +140,10 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
 // Every name in turn, each completely; 255 when any is not sound.
 int checkNames(const Options& options) {
   int status = 0;
+  LoadOptions load = loadOptionsFor(options);
+  load.keepStatements = false;  // a check draws nothing
+  ThreadTeam team(static_cast<unsigned>(load.jobs));
+  load.team = &team;
   for (const std::string& name : options.names) {
     Diagnostics found;
     Definition definition;
@@ -142,8 +152,6 @@ int checkNames(const Options& options) {
     if (source == nullptr) {
       found.openError = reason;
     } else {
-      LoadOptions load = loadOptionsFor(options);
-      load.keepStatements = false;  // a check draws nothing
       found = definition.load(std::move(source), load);
     }
     keepShownWarnings(found, options);

@@ -13,7 +13,7 @@
 #include "console/output_sink.h"
 #include "console/canvas.h"
 #include "listing/draw.h"
-#include "reader/thread_tree.h"
+#include "reader/thread_team.h"
 
 namespace tarnvell {
 
@@ -61,17 +61,14 @@ void drawInline(const Definition& definition, std::size_t perChunk,
 // while they are still drawing.
 class PagePool {
  public:
-  PagePool(const Definition& definition, const PageWork& work)
+  PagePool(const Definition& definition, const PageWork& work, ThreadTeam& team)
       : definition_(definition),
+        team_(team),
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
         perChunk_(statementsPerChunk(definition, work)),
         chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_) {
-    try {
-      // The drawing threads start one another, so that the writer need not wait for them.
-      first_ = std::thread(runThreadTree, 0u, work.workers, std::function<void()>([this] { drawChunks(); }));
-    } catch (const std::system_error&) {
-      // no drawing thread: the pages are drawn on the writer's thread
-    }
+    // Without a drawing thread, the pages are drawn on the writer's thread.
+    started_ = team_.begin([this] { drawChunks(); });
   }
 
   PagePool(const PagePool&) = delete;
@@ -83,10 +80,10 @@ class PagePool {
       stopping_ = true;
     }
     roomFree_.notify_all();
-    if (first_.joinable()) first_.join();
+    if (started_) team_.finish();
   }
 
-  bool started() const { return first_.joinable(); }
+  bool started() const { return started_; }
 
   // Releases the chunk handed out before, waits for the next one in order and returns its
   // text, which stays valid until the next call; null after the last chunk.
@@ -134,6 +131,7 @@ class PagePool {
   }
 
   const Definition& definition_;
+  ThreadTeam& team_;
   std::mutex mutex_;
   std::condition_variable chunkReady_;  // the writer waits for the next chunk in order
   std::condition_variable roomFree_;    // workers wait for a free slot
@@ -144,7 +142,7 @@ class PagePool {
   std::size_t released_ = 0;    // chunks written and given back by the writer
   bool handedOut_ = false;      // the writer holds chunk `released_`
   bool stopping_ = false;
-  std::thread first_;  // joined by the destructor, before any member goes
+  bool started_ = false;  // the team draws; finished by the destructor, before any member goes
 };
 
 }  // namespace
@@ -156,7 +154,13 @@ void drawPages(const Definition& definition, const PageWork& work,
     drawInline(definition, perChunk, write);
     return;
   }
-  PagePool pool(definition, work);
+  std::unique_ptr<ThreadTeam> ownTeam;
+  ThreadTeam* team = work.team;
+  if (team == nullptr) {
+    ownTeam = std::make_unique<ThreadTeam>(work.workers);
+    team = ownTeam.get();
+  }
+  PagePool pool(definition, work, *team);
   if (!pool.started()) {
     drawInline(definition, perChunk, write);
     return;

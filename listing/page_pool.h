@@ -10,6 +10,8 @@
 
 namespace tarnvell {
 
+class ThreadTeam;
+
 // How the drawing of the pages is shared out.
 struct PageWork {
   unsigned workers = 1;  // drawing threads (1, or a single chunk: drawn on the writer's thread)
@@ -17,6 +19,7 @@ struct PageWork {
   // statement bytes, from 1 to 256, so that the pages drawn ahead take little memory.
   std::size_t statementsPerChunk = 0;
   std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
+  ThreadTeam* team = nullptr;  // the drawing threads (workers of them); none: a team of its own
 };
 
 // Draws the page of every statement of the definition and hands the page texts to `write` in

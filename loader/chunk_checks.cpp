@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reader/char_class.h"
-#include "reader/thread_tree.h"
+#include "reader/thread_team.h"
 
 namespace tarnvell {
 
@@ -83,7 +83,9 @@ struct ChunkChecks::State {
   std::size_t pendingIndex = ~std::size_t{0};
   Findings pending;
   bool stopping = false;
-  std::vector<std::thread> threads;
+  ThreadTeam* team = nullptr;             // the workers
+  std::unique_ptr<ThreadTeam> ownTeam;   // when the run gives none
+  bool working = false;                  // the team is checking chunks
   bool started = false;
   unsigned char lastByte = '\n';
 
@@ -343,6 +345,11 @@ ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& op
   state_->chunkBytes = std::max<std::size_t>(options.chunkBytes, 1);
   state_->workerCount = static_cast<unsigned>(std::max(options.jobs, 1));
   state_->window = state_->workerCount + 2;
+  state_->team = options.team;
+  if (state_->team == nullptr) {
+    state_->ownTeam = std::make_unique<ThreadTeam>(state_->workerCount);
+    state_->team = state_->ownTeam.get();
+  }
 }
 
 ChunkChecks::~ChunkChecks() {
@@ -352,7 +359,7 @@ ChunkChecks::~ChunkChecks() {
   }
   state_->workToDo.notify_all();
   state_->chunkRead.notify_all();
-  for (std::thread& thread : state_->threads) thread.join();
+  if (state_->working) state_->team->finish();
   state_->kept.clear();  // while the spare bytes they go back to are there
 }
 
@@ -373,12 +380,8 @@ void ChunkChecks::State::start(const Definition& definition) {
     std::lock_guard<std::mutex> lock(mutex);
     publishNames(definition);
   }
-  try {
-    // The workers start one another, so that the loader reads on at once.
-    threads.emplace_back(runThreadTree, 0u, workerCount, std::function<void()>([this] { checkChunks(); }));
-  } catch (const std::system_error&) {
-    return;  // the loader checks alone
-  }
+  working = team->begin([this] { checkChunks(); });
+  if (!working) return;  // the loader checks alone
   // The first chunks, for the workers to begin with while the loader reads on in its own.
   for (;;) {
     {
@@ -420,7 +423,7 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
       state.workToDo.notify_all();
     }
   }
-  if (state.threads.empty()) return false;
+  if (!state.working) return false;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(state.mutex);

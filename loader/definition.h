@@ -19,6 +19,8 @@
 
 namespace tarnvell {
 
+class ThreadTeam;
+
 // The index of a string setting.
 enum SettingSlot : int {
   StringCharacter = 0,
@@ -40,6 +42,7 @@ struct LoadOptions {
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
+  ThreadTeam* team = nullptr;     // the threads that check a large file's chunks; none: its own
   // How much of a large file one thread checks at a time; 0: chosen by the file's size.
   std::size_t chunkBytes = 0;
 };
