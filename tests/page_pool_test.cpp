@@ -76,6 +76,7 @@ const ManyStatements& many() {
 TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
   const PageWork works[] = {
       {1, 256, 3}, {2, 1, 1}, {4, 7, 1}, {8, 7, 3}, {8, 256, 3}, {3, 1000, 2}, {8, 5000, 3},
+      {8, 3, 0},  // one slot for eight workers
   };
   for (const PageWork& work : works) {
     SCOPED_TRACE(std::to_string(work.workers) + " workers, " +
