@@ -80,9 +80,10 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
 
 // The view of one file: name line, load, report, then listing and pages, these drawn on
 // load.jobs threads, statementsPerChunk at a time.
-void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                    const std::string& reason, Console* terminal, const Options& options,
-                    const LoadOptions& load, std::size_t statementsPerChunk) {
+[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                                 const std::string& reason, Console* terminal,
+                                 const Options& options, const LoadOptions& load,
+                                 std::size_t statementsPerChunk) {
   OutputSink& sink = out();
   if (source == nullptr) {
     if (options.format == ReportFormat::Classic) {
@@ -119,6 +120,9 @@ void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = &team;
   view.show(terminal, pages);
+  // The view and the team still stand: taking them down first would cost a large file's run
+  // a millisecond or more that the system spends again as the process ends.
+  endRun(0);
 }
 
 // The classic form of a check: nothing for a sound file; the name line and the report for a
@@ -177,9 +181,9 @@ int checkNames(const Options& options) {
 
 }  // namespace
 
-void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal, const LoadOptions& options,
-                     std::size_t statementsPerChunk) {
+[[noreturn]] void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                                  Console* terminal, const LoadOptions& options,
+                                  std::size_t statementsPerChunk) {
   viewDefinition(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
 }
 
@@ -214,7 +218,6 @@ void runTarnvell(int argc, char** argv) {
   std::unique_ptr<ByteSource> source = openFileSource(name, reason);
   viewDefinition(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
                  PageWork{}.statementsPerChunk);
-  endRun(0);
 }
 
 }  // namespace tarnvell

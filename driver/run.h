@@ -17,12 +17,12 @@ namespace tarnvell {
 
 // The run without options: loads the definition from the source (none: the file could not be
 // opened) and shows it, through the pager when a terminal console is given, else as text.
-// Returns after a sound file; a fault ends the run inside with its classic report.
+// Ends the run: with status 0 after a sound file is shown, or with its classic report.
 // The pipe-mode pages are drawn on options.jobs threads, a chunk of statementsPerChunk
 // consecutive statements at a time.
-void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                     Console* terminal, const LoadOptions& options = {},
-                     std::size_t statementsPerChunk = PageWork{}.statementsPerChunk);
+[[noreturn]] void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+                                  Console* terminal, const LoadOptions& options = {},
+                                  std::size_t statementsPerChunk = PageWork{}.statementsPerChunk);
 
 // The banner line and the empty line after it.
 extern const char kBanner[];

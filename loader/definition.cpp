@@ -4,6 +4,9 @@
 #include "loader/definition.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,13 @@ std::size_t chunkBytesFor(std::uint64_t sizeHint) {
   std::size_t chunk = kSmallest;
   while (chunk < kLargest && chunk * 160 < sizeHint) chunk *= 2;
   return sizeHint == 0 ? kLargest : chunk;
+}
+
+// Gives the pages of freed memory back to the system, of every thread's heap.
+void releaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -91,6 +101,13 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
   diagnostics.warnings = std::move(warnings);
+  if (checks != nullptr) {
+    // The chunks and the workers' buffers, freed on several threads, go back to the system
+    // before the pages are drawn on those threads.
+    reader.close();
+    checks.reset();
+    releaseFreeMemory();
+  }
   return diagnostics;
 }
 

@@ -22,7 +22,6 @@ test::RunResult runWith(const std::string& file, unsigned jobs, std::size_t chun
   options.chunkBytes = chunkBytes;
   return test::captureRun([&] {
     checkDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
-    endRun(0);
   });
 }
 

@@ -133,7 +133,6 @@ static RunResult runWith(std::string_view contents, std::size_t piece, unsigned 
   RunResult result = captureRun([&] {
     checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
                     options, statementsPerChunk);
-    endRun(0);
   });
   result.output = banner() + result.output;
   return result;
