@@ -60,20 +60,22 @@ void drawInline(const Definition& definition, std::size_t perChunk,
 }
 
 // Chunk c is drawn into slot c % slots; a worker may draw chunk c only once the writer has
-// released chunk c - slots, which bounds what is drawn ahead. Chunks are claimed and marked
-// drawn without a lock: a thread sleeps only when it must wait, and is woken only when it
-// sleeps, the writer once for a run of chunks. Workers touch only their own Canvas, their
-// chunk's buffer, the loaded trees (unchanged after the load) and the pool's counters, never
-// the output: the run may end on the writer's thread (std::exit in the program) while they
-// are still drawing.
+// released chunk c - slots, which bounds what is drawn ahead. Without a given number of
+// statements a chunk, each claim takes as many as the pages drawn so far say make some
+// 24 KiB of text, so that a file of wide pages holds no more ahead than one of narrow ones.
+// Chunks are marked drawn without a lock: a thread sleeps only when it must wait, and is
+// woken only when it sleeps, the writer once for a run of chunks. Workers touch only their
+// own Canvas, their chunk's buffer, the loaded trees (unchanged after the load) and the
+// pool's counters, never the output: the run may end on the writer's thread (std::exit in
+// the program) while they are still drawing.
 class PagePool {
  public:
   PagePool(const Definition& definition, const PageWork& work, ThreadTeam& team)
       : definition_(definition),
         team_(team),
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
-        perChunk_(statementsPerChunk(definition, work)),
-        chunkCount_((definition.statementCount() + perChunk_ - 1) / perChunk_),
+        givenPerChunk_(work.statementsPerChunk),
+        firstPerChunk_(std::max<std::size_t>(1, statementsPerChunk(definition, work) / 4)),
         wakeAfter_(std::min<std::size_t>(kWriterWakesAfter, slots_.size())) {
     // Without a drawing thread, the pages are drawn on the writer's thread.
     started_ = team_.begin([this] { drawChunks(); });
@@ -105,17 +107,20 @@ class PagePool {
         done.roomFree.notify_all();
       }
     }
-    if (next == chunkCount_) return nullptr;
+    if (next == chunkCount_.load()) return nullptr;
     Slot& slot = slots_[next % slots_.size()];
     while (!slot.drawn.load()) {
-      // Asleep, the writer waits for a run of chunks, so that one wake serves them all.
-      // (Or, when the run is drawn but for its first chunks, for the first.)
-      std::size_t last = std::min(chunkCount_, next + wakeAfter_) - 1;
+      // Asleep, the writer waits for a run of chunks, so that one wake serves them all (or,
+      // when the run is drawn but for its first chunks, for the first). The last chunk's
+      // drawer wakes it too, in case the run was to end past the last chunk.
+      std::size_t last = std::min(chunkCount_.load(), next + wakeAfter_) - 1;
       if (slots_[last % slots_.size()].drawn.load()) last = next;
-      const Slot& awaited = slots_[last % slots_.size()];
       std::unique_lock<std::mutex> lock(mutex_);
       awaited_.store(last);
-      chunkDrawn_.wait(lock, [&] { return awaited.drawn.load(); });
+      chunkDrawn_.wait(lock, [&] {
+        std::size_t upTo = last < chunkCount_.load() ? last : next;
+        return slots_[upTo % slots_.size()].drawn.load();
+      });
       awaited_.store(kNone);
     }
     handedOut_ = true;
@@ -124,11 +129,7 @@ class PagePool {
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
-
-  // Taken and let go before a wake: a thread that has said it waits is then asleep, or will
-  // see the change before it sleeps. The wake itself comes after, so that the woken thread
-  // does not find the lock held.
-  void passLock() { std::lock_guard<std::mutex> lock(mutex_); }
+  static constexpr std::uint64_t kChunkText = 24 << 10;
 
   struct Slot {
     std::string text;  // kept from chunk to chunk, so its storage is reused
@@ -136,28 +137,59 @@ class PagePool {
     std::condition_variable roomFree;  // a worker waits for the chunk before to be released
   };
 
+  struct Claim {
+    std::size_t chunk;
+    std::size_t first;  // statements from first up to end (not included)
+    std::size_t end;
+  };
+
+  // Taken and let go before a wake: a thread that has said it waits is then asleep, or will
+  // see the change before it sleeps. The wake itself comes after, so that the woken thread
+  // does not find the lock held.
+  void passLock() { std::lock_guard<std::mutex> lock(mutex_); }
+
+  // The next chunk to draw; false once every statement is claimed.
+  bool claim(Claim& claimed) {
+    std::size_t count = definition_.statementCount();
+    std::lock_guard<std::mutex> lock(claimMutex_);
+    if (claimedStatements_ == count) return false;
+    claimed = {claimedChunks_++, claimedStatements_,
+               std::min(count, claimedStatements_ + statementsForNextChunk())};
+    claimedStatements_ = claimed.end;
+    if (claimed.end == count) chunkCount_.store(claimedChunks_);
+    return true;
+  }
+
+  std::size_t statementsForNextChunk() const {
+    if (givenPerChunk_ > 0) return givenPerChunk_;
+    std::uint64_t bytes = drawnBytes_.load(std::memory_order_relaxed);
+    std::uint64_t statements = drawnStatements_.load(std::memory_order_relaxed);
+    if (bytes == 0) return firstPerChunk_;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(kChunkText * statements / bytes, 1, 256));
+  }
+
   void drawChunks() {
     Drawer drawer;
-    std::size_t count = definition_.statementCount();
-    while (!stopping_.load()) {
-      std::size_t chunk = claimed_.fetch_add(1);
-      if (chunk >= chunkCount_) return;
-      Slot& slot = slots_[chunk % slots_.size()];
-      if (chunk >= released_.load() + slots_.size()) {
+    Claim claimed{};
+    while (!stopping_.load() && claim(claimed)) {
+      Slot& slot = slots_[claimed.chunk % slots_.size()];
+      if (claimed.chunk >= released_.load() + slots_.size()) {
         std::unique_lock<std::mutex> lock(mutex_);
         roomWaiters_.fetch_add(1);
         slot.roomFree.wait(lock, [&] {
-          return stopping_.load() || chunk < released_.load() + slots_.size();
+          return stopping_.load() || claimed.chunk < released_.load() + slots_.size();
         });
         roomWaiters_.fetch_sub(1);
         if (stopping_.load()) return;
       }
 
-      std::size_t first = chunk * perChunk_;
-      drawChunk(definition_, drawer, first, std::min(count, first + perChunk_), slot.text);
+      drawChunk(definition_, drawer, claimed.first, claimed.end, slot.text);
+      drawnStatements_.fetch_add(claimed.end - claimed.first, std::memory_order_relaxed);
+      drawnBytes_.fetch_add(slot.text.size(), std::memory_order_relaxed);
 
       slot.drawn.store(true);
-      if (awaited_.load() == chunk) {
+      std::size_t awaited = awaited_.load();
+      if (awaited == claimed.chunk || (awaited != kNone && claimed.chunk + 1 == chunkCount_.load())) {
         passLock();
         chunkDrawn_.notify_one();
       }
@@ -171,10 +203,15 @@ class PagePool {
   std::mutex mutex_;
   std::condition_variable chunkDrawn_;  // the writer waits for chunk awaited_
   std::vector<Slot> slots_;
-  std::size_t perChunk_;
-  std::size_t chunkCount_;
-  std::size_t wakeAfter_;  // chunks drawn in a row that the sleeping writer waits for
-  std::atomic<std::size_t> claimed_{0};     // chunks taken by workers
+  std::size_t givenPerChunk_;  // 0: from the pages drawn so far
+  std::size_t firstPerChunk_;  // before any page is drawn: few, as their pages may be wide
+  std::size_t wakeAfter_;      // chunks drawn in a row that the sleeping writer waits for
+  std::mutex claimMutex_;
+  std::size_t claimedChunks_ = 0;      // under claimMutex_
+  std::size_t claimedStatements_ = 0;  // under claimMutex_
+  std::atomic<std::size_t> chunkCount_{kNone};  // known once the last statement is claimed
+  std::atomic<std::uint64_t> drawnStatements_{0};
+  std::atomic<std::uint64_t> drawnBytes_{0};
   std::atomic<std::size_t> released_{0};    // chunks written and given back by the writer
   std::atomic<std::size_t> awaited_{kNone};  // the chunk the writer sleeps for
   std::atomic<unsigned> roomWaiters_{0};    // workers asleep until a chunk is released

@@ -77,6 +77,7 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
   const PageWork works[] = {
       {1, 256, 3}, {2, 1, 1}, {4, 7, 1}, {8, 7, 3}, {8, 256, 3}, {3, 1000, 2}, {8, 5000, 3},
       {8, 3, 0},  // one slot for eight workers
+      {8, 0, 2},  // as many a chunk as the pages drawn so far call for
   };
   for (const PageWork& work : works) {
     SCOPED_TRACE(std::to_string(work.workers) + " workers, " +
