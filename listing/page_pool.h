@@ -15,8 +15,9 @@ class ThreadTeam;
 // How the drawing of the pages is shared out.
 struct PageWork {
   unsigned workers = 1;  // drawing threads (1, or a single chunk: drawn on the writer's thread)
-  // Consecutive statements drawn by one worker at once; 0: as many as hold some 16 KiB of
-  // statement bytes, from 1 to 256, so that the pages drawn ahead take little memory.
+  // Consecutive statements drawn by one worker at once; 0: as many as the pages drawn so far
+  // say make some 24 KiB of text (a few at first), from 1 to 256, so that the pages drawn
+  // ahead take little memory however wide they are.
   std::size_t statementsPerChunk = 0;
   std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
   ThreadTeam* team = nullptr;  // the drawing threads (workers of them); none: a team of its own
