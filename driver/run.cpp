@@ -78,8 +78,8 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
-// The view of one file: name line, load, report, then listing and pages, these drawn on
-// load.jobs threads, statementsPerChunk at a time.
+// The view of one file, to the end of the run: name line, load, report, then listing and
+// pages, these drawn on load.jobs threads, statementsPerChunk at a time.
 [[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
                                  const std::string& reason, Console* terminal,
                                  const Options& options, const LoadOptions& load,
