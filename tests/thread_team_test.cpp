@@ -17,28 +17,26 @@ namespace {
 TEST(ThreadTeam, RunsEachJobOnceOnEveryThreadOfTheSameTeam) {
   ThreadTeam team(5);
   std::mutex mutex;
+  // Runs a job that notes the threads it runs on, and gives how many runs it had. Each job
+  // is finished once all five have run it: finish leaves a job to no thread that comes to it
+  // later.
+  auto runNoting = [&](std::set<std::thread::id>& threads) {
+    std::atomic<int> runs{0};
+    bool begun = team.begin([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      ++runs;
+    });
+    EXPECT_TRUE(begun);
+    if (!begun) return 0;
+    while (runs.load() < 5) std::this_thread::yield();
+    team.finish();
+    return runs.load();
+  };
   std::set<std::thread::id> first;
   std::set<std::thread::id> second;
-  std::atomic<int> firstRuns{0};
-  std::atomic<int> secondRuns{0};
-  // Each job is finished once all five have run it: finish leaves a job to no thread that
-  // comes to it later.
-  ASSERT_TRUE(team.begin([&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    first.insert(std::this_thread::get_id());
-    ++firstRuns;
-  }));
-  while (firstRuns.load() < 5) std::this_thread::yield();
-  team.finish();
-  EXPECT_EQ(firstRuns.load(), 5);
-  ASSERT_TRUE(team.begin([&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    second.insert(std::this_thread::get_id());
-    ++secondRuns;
-  }));
-  while (secondRuns.load() < 5) std::this_thread::yield();
-  team.finish();
-  EXPECT_EQ(secondRuns.load(), 5);
+  EXPECT_EQ(runNoting(first), 5);
+  EXPECT_EQ(runNoting(second), 5);
   EXPECT_EQ(first.size(), 5u);
   EXPECT_TRUE(first == second);
   EXPECT_EQ(first.count(std::this_thread::get_id()), 0u);
