@@ -17,7 +17,7 @@
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 
@@ -81,7 +81,7 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
 // The view of one file, to the end of the run: name line, load, report, then listing and
 // pages, these drawn on as many threads as the file is worth (at most load.jobs),
 // statementsPerChunk at a time.
-[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+[[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
                                  const std::string& reason, Console* terminal,
                                  const Options& options, const LoadOptions& load,
                                  std::size_t statementsPerChunk) {
@@ -108,7 +108,7 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   loading.jobs = threads;
   loading.team = &team;
   DefinitionView view;
-  Diagnostics found = view.load(std::move(source), loading);
+  Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     if (found.fault) {
@@ -116,7 +116,7 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
       endRun(255);
     }
   } else {
-    writeReport(name, found, &view, options);
+    writeReport(name, found, &view.definition, options);
     if (failed(found, options)) endRun(255);
   }
   PageWork pages;
@@ -185,10 +185,10 @@ int checkNames(const Options& options) {
 
 }  // namespace
 
-[[noreturn]] void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
                                   Console* terminal, const LoadOptions& options,
                                   std::size_t statementsPerChunk) {
-  viewDefinition(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
+  viewFile(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
 }
 
 void runTarnvell(int argc, char** argv) {
@@ -220,7 +220,7 @@ void runTarnvell(int argc, char** argv) {
   std::unique_ptr<Console> terminal = openTerminalConsole();
   std::string reason;
   std::unique_ptr<ByteSource> source = openFileSource(name, reason);
-  viewDefinition(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
+  viewFile(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
                  PageWork{}.statementsPerChunk);
 }
 

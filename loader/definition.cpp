@@ -91,7 +91,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 
   Walk walk(*this, context);
   if (checks != nullptr) walk.takeChecksFrom(checks.get());
-  bool sound = walk.items();
+  bool sound = walk.parseItems();
   std::size_t walked = warnings.size();
   if (sound && options.warnings) walk.warnUnusedVariables(*context.outline);
 
