@@ -183,9 +183,4 @@ void appendStatementPage(const Definition& definition, std::size_t i, Canvas& ca
   appendStatementPage(canvas, definition.statementTree(i, arena, false), page);
 }
 
-void DefinitionView::drawNode(Canvas& canvas, const PatternNode* node, long long column,
-                              long long row, long long alignColumn) {
-  tarnvell::drawNode(canvas, node, column, row, alignColumn, eventCounter);
-}
-
 }  // namespace tarnvell

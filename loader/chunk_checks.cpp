@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reader/char_class.h"
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 
@@ -260,13 +260,13 @@ std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
 
 Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                                    const std::vector<std::string>& known) {
-  Findings findings;
-  findings.assumedVariables = known.size();
-  if (chunk->endsInput) return findings;
+  Findings result;
+  result.assumedVariables = known.size();
+  if (chunk->endsInput) return result;
   std::size_t from = 0;
   for (int tries = 0; tries < kCandidates; ++tries) {
     std::size_t candidate = nextCandidate(*chunk, from);
-    if (candidate == std::string::npos) return findings;
+    if (candidate == std::string::npos) return result;
     from = candidate + 1;
     auto found = std::make_unique<Definition>();
     found->statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
@@ -289,19 +289,19 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
     if (warnings) walk.noteFor(&notes);
     walk.stopAt(chunk->offset + chunk->bytes.size());
     walk.noteLeadingItems(&leading);
-    bool sound = walk.items();
-    if (watched.overran()) return findings;
+    bool sound = walk.parseItems();
+    if (watched.overran()) return result;
     if (!sound) continue;
     walk.finishNotes();
     found->statements.moveInto(*pool);
-    findings.notes = std::move(notes);
-    findings.usable = true;
-    findings.leading = std::move(leading);
-    findings.found = std::move(found);
-    findings.stop = walk.stoppedAt();
-    return findings;
+    result.notes = std::move(notes);
+    result.usable = true;
+    result.leading = std::move(leading);
+    result.found = std::move(found);
+    result.stop = walk.stoppedAt();
+    return result;
   }
-  return findings;
+  return result;
 }
 
 void ChunkChecks::State::checkChunks() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 #include "loader/definition.h"
 
 namespace tarnvell {

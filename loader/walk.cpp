@@ -138,7 +138,7 @@ void Walk::takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift
   }
 }
 
-bool Walk::items() {
+bool Walk::parseItems() {
   while (!reader_.onlyReturnsLeft()) {
     std::uint64_t at = reader_.position();
     if (at >= stopAt_) {

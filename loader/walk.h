@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 #include "diag/fault.h"
 #include "diag/outline.h"
 #include "loader/definition.h"
@@ -69,7 +69,7 @@ class Walk {
   }
 
   // The items from the reader's position to the end (or to the stop); false at the first fault.
-  bool items();
+  bool parseItems();
   // Where the walk stopped: the end, or the first item left unread.
   ItemStart stoppedAt() const { return stoppedAt_; }
   // The unused-variable warnings, placed where each variable was declared.

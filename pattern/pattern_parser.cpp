@@ -117,7 +117,7 @@ class StatementParser {
   unsigned char previous_ = 0;  // the character read before the current one
 };
 
-// A node records at most two kinds; a sixth would find no free entry.
+// A node records at most five link kinds; a sixth finds no free entry and is a fault.
 bool StatementParser::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {

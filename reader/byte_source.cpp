@@ -36,11 +36,6 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> openFileSource(const std::string& name) {
-  std::string reason;
-  return openFileSource(name, reason);
-}
-
 std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason) {
   // Non-blocking, so that a fifo without a writer cannot hold the open; it is refused below.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

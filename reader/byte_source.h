@@ -20,9 +20,8 @@ class ByteSource {
   virtual std::uint64_t sizeHint() const { return 0; }
 };
 
-// Opens a readable regular file; none for a missing file, a directory, a fifo or a device.
-std::unique_ptr<ByteSource> openFileSource(const std::string& name);
-// The same; when there is none, `reason` says why: the system's words for the error
+// Opens a readable regular file; none for a missing file, a directory, a fifo or a device,
+// and then `reason` says why: the system's words for the error
 // ("No such file or directory", "Permission denied", "Is a directory"), or "not a regular
 // file" for a fifo, a device or a socket.
 std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason);

@@ -21,7 +21,7 @@ test::RunResult runWith(const std::string& file, unsigned jobs, std::size_t chun
   options.jobs = jobs;
   options.chunkBytes = chunkBytes;
   return test::captureRun([&] {
-    checkDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
+    viewDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
   });
 }
 

@@ -8,7 +8,7 @@
 
 #include "console/canvas.h"
 #include "listing/draw.h"
-#include "listing/definition_view.h"
+#include "loader/definition.h"
 #include "pattern/pattern_parser.h"
 #include "tests/statement_loader.h"
 
@@ -18,12 +18,12 @@ namespace {
 // The page of the file's first statement, drawn as the listing draws it.
 std::string pageOf(const std::string& statement, long long row = 1,
                    std::int64_t firstEvent = 1) {
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, statement + "\n");
   Canvas canvas;
-  view.eventCounter = firstEvent;
+  std::int64_t eventCounter = firstEvent;
   Arena arena;
-  view.drawNode(canvas, view.statementTree(0, arena), 1, row, 1);
+  drawNode(canvas, view.statementTree(0, arena), 1, row, 1, eventCounter);
   return canvas.pageText();
 }
 
@@ -113,7 +113,7 @@ TEST(Draw, NoCellOfARandomStatementIsWrittenTwice) {
   std::string file;
   constexpr int kStatements = 3000;
   for (int i = 0; i < kStatements; ++i) file += maker.statement() + "\n";
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, file);
   ASSERT_EQ(view.statementCount(), static_cast<std::size_t>(kStatements));
   Canvas canvas;

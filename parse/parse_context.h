@@ -29,8 +29,8 @@ class VariableLookup {
 };
 
 struct ParseContext {
-  ParseContext(LineReader& reader, const VariableLookup& variables, Arena* arena)
-      : reader(reader), variables(variables), arena(arena) {}
+  ParseContext(LineReader& source, const VariableLookup& known, Arena* buildIn)
+      : reader(source), variables(known), arena(buildIn) {}
 
   LineReader& reader;
   const VariableLookup& variables;
