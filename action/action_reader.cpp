@@ -115,7 +115,7 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   }
   found.fault.place.offset = origin.offsetOf(fault.at);
   found.anchorOffset = reader.position();
-  found.anchorLine = reader.line();
+  found.anchorLine = reader.lineAtPosition();
   return context.failWithText(std::move(found));
 }
 

@@ -65,7 +65,7 @@ struct ParseContext {
   bool failBack(ErrorCode code, std::uint64_t backoff, FaultCause cause = FaultCause::None) {
     std::uint64_t position = reader.position();
     return failInFile(code, reader.line(), position > backoff ? position - backoff : 0, position,
-                      reader.line(), cause);
+                      reader.lineAtPosition(), cause);
   }
   // Records a fault of the text form, whose classic report quotes `quote` (none: nothing).
   bool failWithText(FoundFault found) {
@@ -78,7 +78,7 @@ struct ParseContext {
   // `namedLine`: the line that the message names, if any.
   void warn(std::string_view name, std::string message, std::uint64_t offset,
             std::int64_t namedLine = 0) {
-    warnAt(name, std::move(message), offset, reader.position(), reader.line(), namedLine);
+    warnAt(name, std::move(message), offset, reader.position(), reader.lineAtPosition(), namedLine);
   }
   void warnAt(std::string_view name, std::string message, std::uint64_t offset,
               std::uint64_t anchorOffset, std::int64_t anchorLine, std::int64_t namedLine = 0) {

@@ -134,7 +134,7 @@ bool StatementParser::failTooManyLinks() {
   found.fault.quoted = false;
   found.fault.place.offset = reader_.position();
   found.anchorOffset = reader_.position();
-  found.anchorLine = reader_.line();
+  found.anchorLine = reader_.lineAtPosition();
   return context_.failWithText(std::move(found));
 }
 
