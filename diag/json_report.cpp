@@ -79,8 +79,8 @@ void addPlace(Json& diagnostic, const Place& place) {
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts) {
   Json diagnostics = Json::array();
-  if (found.openError) {
-    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*found.openError)}});
+  if (const std::string* error = found.fileError()) {
+    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*error)}});
   }
   for (const Warning& warning : found.warnings) {
     Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},

@@ -78,6 +78,13 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
+// The classic line of a file whose reading failed part-way, after its name line.
+void writeClassicReadError(OutputSink& sink, const std::string& name) {
+  sink.write("Definition file not readable: ");
+  sink.writeForeign(name);
+  sink.write('\n');
+}
+
 // The view of one file, to the end of the run: name line, load, report, then listing and
 // pages, these drawn on load.jobs threads, statementsPerChunk at a time.
 [[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
@@ -107,6 +114,10 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+      endRun(255);
+    }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
       endRun(255);
@@ -133,11 +144,15 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
     sink.write('\n');
-  } else if (found.fault) {
+  } else if (found.readError || found.fault) {
     sink.write("Definition file:\t");
     sink.writeForeign(name);
     sink.write('\n');
-    writeClassicReport(sink, *found.fault);
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+    } else {
+      writeClassicReport(sink, *found.fault);
+    }
   }
 }
 

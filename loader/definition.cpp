@@ -88,6 +88,13 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   if (sound && options.warnings) walk.warnUnusedVariables(*context.outline);
 
   Diagnostics diagnostics;
+  if (const std::string* error = reader.readError()) {
+    // The input ended where a read failed: what was found up to there is no finding about
+    // the file, which goes on past it.
+    diagnostics.readError = *error;
+    reader.close();
+    return diagnostics;
+  }
   diagnostics.fault = std::move(context.fault);
   // The walk's warnings come almost in file order, and those of unused variables in their
   // own; the two are put in file order, ties in the order found.
