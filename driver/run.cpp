@@ -86,7 +86,8 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
 }
 
 // The view of one file, to the end of the run: name line, load, report, then listing and
-// pages, these drawn on load.jobs threads, statementsPerChunk at a time.
+// pages, these drawn on as many threads as the file is worth (at most load.jobs),
+// statementsPerChunk at a time.
 [[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
                                  const std::string& reason, Console* terminal,
                                  const Options& options, const LoadOptions& load,
@@ -106,9 +107,12 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   sink.write("Definition file:\t");
   sink.writeForeign(name);
   sink.write('\n');
-  // One team of threads checks the chunks of a large file, then draws its pages.
-  ThreadTeam team(static_cast<unsigned>(std::max(1, load.jobs)));
+  // One team of threads checks the chunks of a large file, then draws its pages; a small file
+  // is read and drawn on this thread alone.
+  int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
+  ThreadTeam team(static_cast<unsigned>(threads));
   LoadOptions loading = load;
+  loading.jobs = threads;
   loading.team = &team;
   DefinitionView view;
   Diagnostics found = view.definition.load(std::move(source), loading);
@@ -127,7 +131,7 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
     if (failed(found, options)) endRun(255);
   }
   PageWork pages;
-  pages.workers = static_cast<unsigned>(std::max(1, load.jobs));
+  pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = &team;
   view.show(terminal, pages);

@@ -53,12 +53,20 @@ void releaseFreeMemory() {
 
 }  // namespace
 
+int threadsFor(std::uint64_t sizeHint, int jobs) {
+  constexpr std::uint64_t kBytesPerThread = std::uint64_t{1} << 18;
+  if (sizeHint == 0 || jobs <= 1) return std::max(jobs, 1);
+  return static_cast<int>(std::clamp<std::uint64_t>(sizeHint / kBytesPerThread, 1, static_cast<std::uint64_t>(jobs)));
+}
+
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   // The outline carries every item, so it is made on one thread; so is a run given one.
   if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
-  if (options.jobs > 1 && options.outline == nullptr) {
+  int jobs = options.chunkBytes == 0 ? threadsFor(source->sizeHint(), options.jobs) : options.jobs;
+  if (jobs > 1 && options.outline == nullptr) {
     LoadOptions shared = options;
+    shared.jobs = jobs;
     if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
     checks = std::make_unique<ChunkChecks>(std::move(source), shared, *statements.pool());
     source = checks->stream();
