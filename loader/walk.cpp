@@ -181,7 +181,8 @@ bool Walk::parseItems() {
       }
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
-      return context_.failBack(err::IllegalCharacter, 1);
+      context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
+      return false;
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
