@@ -80,8 +80,16 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
+// The classic line of a file whose reading failed part-way, after its name line.
+void writeClassicReadError(OutputSink& sink, const std::string& name) {
+  sink.write("Definition file not readable: ");
+  sink.writeForeign(name);
+  sink.write('\n');
+}
+
 // The view of one file, to the end of the run: name line, load, report, then listing and
-// pages, these drawn on load.jobs threads, statementsPerChunk at a time.
+// pages, these drawn on as many threads as the file is worth (at most load.jobs),
+// statementsPerChunk at a time.
 [[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
                                  const std::string& reason, Console* terminal,
                                  const Options& options, const LoadOptions& load,
@@ -101,14 +109,21 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   sink.write("Definition file:\t");
   sink.writeForeign(name);
   sink.write('\n');
-  // One team of threads checks the chunks of a large file, then draws its pages.
-  ThreadTeam team(static_cast<unsigned>(std::max(1, load.jobs)));
+  // One team of threads checks the chunks of a large file, then draws its pages; a small file
+  // is read and drawn on this thread alone.
+  int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
+  ThreadTeam team(static_cast<unsigned>(threads));
   LoadOptions loading = load;
+  loading.jobs = threads;
   loading.team = &team;
   DefinitionView view;
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+      endRun(255);
+    }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
       endRun(255);
@@ -118,7 +133,7 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
     if (failed(found, options)) endRun(255);
   }
   PageWork pages;
-  pages.workers = static_cast<unsigned>(std::max(1, load.jobs));
+  pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = &team;
   view.show(terminal, pages);
@@ -135,11 +150,15 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
     sink.write('\n');
-  } else if (found.fault) {
+  } else if (found.readError || found.fault) {
     sink.write("Definition file:\t");
     sink.writeForeign(name);
     sink.write('\n');
-    writeClassicReport(sink, *found.fault);
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+    } else {
+      writeClassicReport(sink, *found.fault);
+    }
   }
 }
 

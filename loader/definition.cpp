@@ -53,12 +53,20 @@ void releaseFreeMemory() {
 
 }  // namespace
 
+int threadsFor(std::uint64_t sizeHint, int jobs) {
+  constexpr std::uint64_t kBytesPerThread = std::uint64_t{1} << 18;
+  if (sizeHint == 0 || jobs <= 1) return std::max(jobs, 1);
+  return static_cast<int>(std::clamp<std::uint64_t>(sizeHint / kBytesPerThread, 1, static_cast<std::uint64_t>(jobs)));
+}
+
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   // The outline carries every item, so it is made on one thread; so is a run given one.
   if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
-  if (options.jobs > 1 && options.outline == nullptr) {
+  int jobs = options.chunkBytes == 0 ? threadsFor(source->sizeHint(), options.jobs) : options.jobs;
+  if (jobs > 1 && options.outline == nullptr) {
     LoadOptions shared = options;
+    shared.jobs = jobs;
     if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
     checks = std::make_unique<ChunkChecks>(std::move(source), shared, *statements.pool());
     source = checks->stream();
@@ -97,6 +105,13 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   if (faults.empty() && options.warnings) walk.warnUnusedVariables(*context.outline);
 
   Diagnostics diagnostics;
+  if (const std::string* error = reader.readError()) {
+    // The input ended where a read failed: what was found up to there is no finding about
+    // the file, which goes on past it.
+    diagnostics.readError = *error;
+    reader.close();
+    return diagnostics;
+  }
   if (!faults.empty()) {
     diagnostics.fault = std::move(faults.front());
     diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),

@@ -38,7 +38,9 @@ enum SettingSlot : int {
 constexpr int kSettingCount = 11;
 
 struct LoadOptions {
-  int jobs = 1;                   // threads that may work for the run (1: the loader's alone)
+  // Threads that may work for the run (1: the loader's alone); with chunkBytes chosen by the
+  // file's size, no more than threadsFor that size.
+  int jobs = 1;
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
@@ -50,6 +52,11 @@ struct LoadOptions {
   // variables declared so far.
   std::size_t maxFaults = 1;
 };
+
+// The threads worth starting for a file of `sizeHint` bytes (0: not known, so `jobs`), at
+// most `jobs`: one for each 256 KiB, so that a small file is read on one thread whatever -j
+// says, and a larger one no more threads than it has work for.
+int threadsFor(std::uint64_t sizeHint, int jobs);
 
 struct Definition {
   Definition() = default;

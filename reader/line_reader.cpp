@@ -23,6 +23,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) 
   line_ = 1;
   endsDelivered_ = 0;
   sourceEnded_ = false;
+  readError_.clear();
 }
 
 void LineReader::openMemory(std::string_view bytes) {
@@ -37,6 +38,7 @@ void LineReader::openMemory(std::string_view bytes) {
   line_ = 1;
   endsDelivered_ = 0;
   sourceEnded_ = true;
+  readError_.clear();
 }
 
 void LineReader::close() {
@@ -138,6 +140,7 @@ bool LineReader::readMore() {
   std::size_t got = source_->read(buffer + filled, capacity_ - filled);
   if (got == 0) {
     sourceEnded_ = true;
+    if (const std::string* error = source_->readError()) readError_ = *error;
     return false;
   }
   const unsigned char* fresh = end_;

@@ -36,6 +36,9 @@ class LineReader {
   void close();
   // Lets the source go; the buffer stays for the next open.
   void release() { source_.reset(); }
+  // Why the input ended short, when a read of the source failed; null when it ended at its
+  // end (or at a Ctrl-Z). Kept until the next open.
+  const std::string* readError() const { return readError_.empty() ? nullptr : &readError_; }
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
   int get() {
@@ -146,6 +149,7 @@ class LineReader {
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
   bool sourceEnded_ = true;
+  std::string readError_;
 };
 
 }  // namespace tarnvell
