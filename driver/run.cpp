@@ -31,6 +31,8 @@ LoadOptions loadOptionsFor(const Options& options) {
   LoadOptions load;
   load.jobs = std::max(1, options.jobs);
   load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  // The classic report is of the first fault alone.
+  load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
   return load;
 }
 

@@ -137,6 +137,13 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 
 }  // namespace
 
+bool isSettingKeyword(std::string_view name) {
+  for (const Keyword& keyword : kKeywords) {
+    if (name == keyword.name) return true;
+  }
+  return false;
+}
+
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
                      std::string* nameCopy, std::vector<Place>* declaredAt) {
   LineReader& reader = context.reader;

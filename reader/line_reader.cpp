@@ -185,6 +185,13 @@ void LineReader::skipTo(std::uint64_t offset, std::int64_t line) {
   endsDelivered_ = 0;
 }
 
+void LineReader::moveBackTo(std::uint64_t offset, std::int64_t line) {
+  // Nothing is known to be clean behind the old position: get finds out again.
+  cur_ = clean_ = data_ + (std::clamp(offset, base_, position()) - base_);
+  line_ = line;
+  endsDelivered_ = 0;
+}
+
 bool LineReader::onlyReturnsLeft() {
   for (;;) {
     while (cur_ < end_ && *cur_ == '\r') ++cur_;

@@ -77,6 +77,9 @@ class LineReader {
   // Moves on to `offset` (not before the position), which stands on `line`, passing over the
   // bytes between unread; the line that runs into `offset` stays held.
   void skipTo(std::uint64_t offset, std::int64_t line);
+  // Moves back to `offset` (held, not after the position), which stands on `line`: what
+  // follows it is read again.
+  void moveBackTo(std::uint64_t offset, std::int64_t line);
   // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
   // something left: it is read as kEnd). Steps over those carriage returns.
   bool onlyReturnsLeft();
