@@ -80,14 +80,21 @@ struct Warning {
 };
 
 // The outcome of checking one file. A file that could not be opened has `openError` (the
-// system's reason, or "not a regular file") and nothing else.
+// system's reason, or "not a regular file") and nothing else; one whose reading failed part-way
+// has `readError` (the system's reason) and nothing else, whatever was read before.
 struct Diagnostics {
   std::optional<std::string> openError;
+  std::optional<std::string> readError;
   std::vector<Warning> warnings;  // in file order, none after the last fault's place
   std::optional<Fault> fault;     // the first fault
   // The faults after the first, in file order, when the load went on after a fault.
   std::vector<Fault> furtherFaults;
-  bool sound() const { return !openError && !fault; }
+  bool sound() const { return !openError && !readError && !fault; }
+  // The reason the file could not be read, opened or read to its end; null for neither.
+  const std::string* fileError() const {
+    if (openError) return &*openError;
+    return readError ? &*readError : nullptr;
+  }
 };
 
 // Calls onWarning and onFault for every warning and every fault, in file order; a warning at

@@ -86,11 +86,11 @@ void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& war
 }
 
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found) {
-  if (found.openError) {
+  if (const std::string* error = found.fileError()) {
     sink.write("tarnvell: ");
     sink.writeForeign(name);
     sink.write(": ");
-    sink.write(*found.openError);
+    sink.write(*error);
     sink.write('\n');
     return;
   }

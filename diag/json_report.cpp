@@ -110,8 +110,8 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts) {
   Json diagnostics = Json::array();
-  if (found.openError) {
-    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*found.openError)}});
+  if (const std::string* error = found.fileError()) {
+    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*error)}});
   }
   inFileOrder(
       found,

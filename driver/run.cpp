@@ -31,6 +31,8 @@ LoadOptions loadOptionsFor(const Options& options) {
   LoadOptions load;
   load.jobs = std::max(1, options.jobs);
   load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  // The classic report is of the first fault alone.
+  load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
   return load;
 }
 
@@ -78,6 +80,13 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
+// The classic line of a file whose reading failed part-way, after its name line.
+void writeClassicReadError(OutputSink& sink, const std::string& name) {
+  sink.write("Definition file not readable: ");
+  sink.writeForeign(name);
+  sink.write('\n');
+}
+
 // The view of one file, to the end of the run: name line, load, report, then listing and
 // pages, these drawn on as many threads as the file is worth (at most load.jobs),
 // statementsPerChunk at a time.
@@ -111,6 +120,10 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+      endRun(255);
+    }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
       endRun(255);
@@ -137,11 +150,15 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
     sink.write('\n');
-  } else if (found.fault) {
+  } else if (found.readError || found.fault) {
     sink.write("Definition file:\t");
     sink.writeForeign(name);
     sink.write('\n');
-    writeClassicReport(sink, *found.fault);
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+    } else {
+      writeClassicReport(sink, *found.fault);
+    }
   }
 }
 

@@ -24,6 +24,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) 
   endsDelivered_ = 0;
   endOfInputCounted_ = 0;
   sourceEnded_ = false;
+  readError_.clear();
 }
 
 void LineReader::openMemory(std::string_view bytes) {
@@ -39,6 +40,7 @@ void LineReader::openMemory(std::string_view bytes) {
   endsDelivered_ = 0;
   endOfInputCounted_ = 0;
   sourceEnded_ = true;
+  readError_.clear();
 }
 
 void LineReader::close() {
@@ -142,6 +144,7 @@ bool LineReader::readMore(bool pastCtrlZ) {
   std::size_t got = source_->read(buffer + filled, capacity_ - filled);
   if (got == 0) {
     sourceEnded_ = true;
+    if (const std::string* error = source_->readError()) readError_ = *error;
     return false;
   }
   const unsigned char* fresh = end_;
@@ -191,6 +194,13 @@ void LineReader::skipTo(std::uint64_t offset, std::int64_t line) {
   line_ = line;
   endsDelivered_ = 0;
   endOfInputCounted_ = 0;
+}
+
+void LineReader::moveBackTo(std::uint64_t offset, std::int64_t line) {
+  // Nothing is known to be clean behind the old position: get finds out again.
+  cur_ = clean_ = data_ + (std::clamp(offset, base_, position()) - base_);
+  line_ = line;
+  endsDelivered_ = 0;
 }
 
 bool LineReader::onlyReturnsLeft() {
