@@ -22,6 +22,7 @@ enum LongCode : int {
   kLongJobs,
   kLongFormat,
   kLongLsp,
+  kLongStdinName,
 };
 
 const option kLongOptions[] = {
@@ -31,6 +32,7 @@ const option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kLongJobs},
     {"format", required_argument, nullptr, kLongFormat},
     {"lsp", no_argument, nullptr, kLongLsp},
+    {"stdin-name", required_argument, nullptr, kLongStdinName},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -95,6 +97,10 @@ bool Options::anyWarningShown() const {
   return false;
 }
 
+const std::string& reportedName(const Options& options, const std::string& name) {
+  return name == "-" ? options.stdinName : name;
+}
+
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
   CommandLine result;
   Options& options = result.options;
@@ -110,6 +116,7 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case 'V': case kLongVersion: options.version = true; break;
       case 'c': case kLongCheck: options.check = true; break;
       case kLongLsp: options.lsp = true; break;
+      case kLongStdinName: options.stdinName = optarg; break;
       case 'w': options.warningShown.fill(false); break;
       case 'j': case kLongJobs:
         if (!readJobs(optarg, options.jobs)) {

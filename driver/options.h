@@ -21,7 +21,8 @@ struct Options {
   int jobs = 1;                                 // threads that read and draw, >= 1
   std::array<bool, kWarningCount> warningShown;  // by index in kWarningNames
   bool warningsAsErrors = false;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // "-" stands for standard input
+  std::string stdinName = "-";     // what reports call standard input
 
   Options() { warningShown.fill(true); }
   bool anyWarningShown() const;
@@ -33,6 +34,9 @@ struct CommandLine {
   std::string error;
   bool ok() const { return error.empty(); }
 };
+
+// The name that reports give the file named `name`: stdinName for "-", else the name itself.
+const std::string& reportedName(const Options& options, const std::string& name);
 
 // Reads argv (which getopt may reorder); `defaultJobs` is the jobs without -j.
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs);
