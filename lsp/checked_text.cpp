@@ -1,4 +1,5 @@
-// Checking an editor's text with the loader, over the text's own bytes, warnings on.
+// Checking an editor's text with the loader, over the text's own bytes, warnings on, reading
+// on after each fault up to the most an editor is shown.
 #include "lsp/checked_text.h"
 
 namespace tarnvell::lsp {
@@ -9,6 +10,7 @@ std::unique_ptr<CheckedText> checkText(std::string text) {
   LoadOptions options;
   options.warnings = true;
   options.outline = &checked->outline;
+  options.maxFaults = kMaxPublishedFaults;
   checked->diagnostics = checked->definition->load(std::make_unique<MemorySource>(checked->text), options);
   for (std::size_t i = 0; i < checked->definition->statementCount(); ++i) {
     checked->statements.push_back(checked->definition->statementTree(i, checked->trees));

@@ -194,7 +194,7 @@ const CheckedText* Session::checkedDocument(const std::string& uri) {
 void Session::check(const std::string& uri, Document& document) {
   document.checked = checkText(document.text);
   document.changed = false;
-  publish(uri, diagnosticsOf(*document.checked), document.version);
+  publish(uri, diagnosticsOf(*document.checked, uri), document.version);
 }
 
 void Session::publish(const std::string& uri, const json& diagnostics, std::optional<std::int64_t> version) {
