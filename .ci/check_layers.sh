@@ -7,7 +7,7 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
 # Bottom up. tests/, bench/ and fuzz/ are not layers: they may include anything.
-layers=(console reader diag action pattern loader listing lsp driver)
+layers=(console reader diag parse action pattern loader listing lsp driver)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

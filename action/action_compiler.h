@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 #include "action/records.h"
 #include "reader/arena.h"
 

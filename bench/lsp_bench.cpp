@@ -1,10 +1,15 @@
 // The language server's re-check of a large file: a 1 MB definition is opened, then changed
 // again and again, each change timed from the moment its didChange is written to the moment
 // its publishDiagnostics has been read back, through the server's pipes and both its threads.
-// Prints the figures of a sound text and of one with a fault near its end.
+// Prints the figures of a sound text replaced whole, of one character of its first line
+// replaced by a ranged change, and of a text with a fault near its end.
+// Usage: tarnvell_lsp_bench [CHANGES [FILE GOAL_MS]]: without a file, a generated 1 MB text;
+// the goal is judged on the ranged change's median.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -53,7 +58,15 @@ std::size_t awaitDiagnostics(int fd, tarnvell::lsp::FrameReader& frames) {
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::string sound = tarnvell::bench::generateDefinition(1 << 20, tarnvell::bench::Variant::Mixed, 1);
+  double goal = argc > 3 ? std::atof(argv[3]) : 50;
+  std::string sound;
+  if (argc > 2) {
+    std::ifstream file(argv[2], std::ios::binary);
+    sound.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (sound.empty()) return 1;
+  } else {
+    sound = tarnvell::bench::generateDefinition(1 << 20, tarnvell::bench::Variant::Mixed, 1);
+  }
   // The same text with a character that starts no item on its last line.
   std::string faulty = sound + "-\n";
 
@@ -75,29 +88,44 @@ int main(int argc, char** argv) {
   std::printf("file: %.2f MB, %d changes each\n", static_cast<double>(sound.size()) / 1e6, rounds);
   std::printf("%-10s %10s %10s %10s %12s\n", "text", "min_ms", "median_ms", "max_ms", "diagnostics");
   int version = 0;
-  for (const auto& [name, text] : {std::pair<const char*, const std::string&>{"sound", sound}, {"faulty", faulty}}) {
-    std::string body = json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
-                            {"params", {{"textDocument", {{"uri", kUri}, {"version", 0}}}, {"contentChanges", {{{"text", text}}}}}}}
-                           .dump();
-    std::vector<double> times;
-    std::size_t diagnostics = 0;
-    for (int round = 0; round < rounds; ++round) {
-      // The version is patched into the prepared body, so that building the JSON is not timed.
-      std::string numbered = body;
-      std::string from = "\"version\":0";
-      numbered.replace(numbered.find(from), from.size(), "\"version\":" + std::to_string(++version));
-      std::string framed = tarnvell::lsp::frameMessage(numbered);
-      Clock::time_point start = Clock::now();
-      std::thread writer([&] { writeAll(in[1], framed); });
-      diagnostics = awaitDiagnostics(out[0], frames);
-      Clock::time_point end = Clock::now();
-      writer.join();
-      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
+  // One change, timed from its didChange written to its publishDiagnostics read.
+  auto timed = [&](const json& changes, std::size_t& diagnostics) {
+    std::string framed = message({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                                  {"params", {{"textDocument", {{"uri", kUri}, {"version", ++version}}},
+                                              {"contentChanges", changes}}}});
+    Clock::time_point start = Clock::now();
+    std::thread writer([&] { writeAll(in[1], framed); });
+    diagnostics = awaitDiagnostics(out[0], frames);
+    Clock::time_point end = Clock::now();
+    writer.join();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+  };
+  auto report = [](const char* name, std::vector<double>& times, std::size_t diagnostics) {
     std::sort(times.begin(), times.end());
     std::printf("%-10s %10.2f %10.2f %10.2f %12zu\n", name, times.front(), times[times.size() / 2], times.back(),
                 diagnostics);
+    return times[times.size() / 2];
+  };
+  std::size_t diagnostics = 0;
+  std::vector<double> times;
+  // The whole text again; the JSON of the change is built before the clock starts, but the
+  // server still reads all of it.
+  json whole = json::array({{{"text", sound}}});
+  for (int round = 0; round < rounds; ++round) times.push_back(timed(whole, diagnostics));
+  report("whole", times, diagnostics);
+  times.clear();
+  // One character of the first line (a comment's) replaced, alternately two ways.
+  double ranged = 0;
+  for (int round = 0; round < rounds; ++round) {
+    json change = json::array({{{"range", {{"start", {{"line", 0}, {"character", 2}}}, {"end", {{"line", 0}, {"character", 3}}}}},
+                                {"text", round % 2 == 0 ? "x" : "y"}}});
+    times.push_back(timed(change, diagnostics));
   }
+  ranged = report("ranged", times, diagnostics);
+  times.clear();
+  json faulty_change = json::array({{{"text", faulty}}});
+  for (int round = 0; round < rounds; ++round) times.push_back(timed(faulty_change, diagnostics));
+  report("faulty", times, diagnostics);
 
   writeAll(in[1], message({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}}));
   writeAll(in[1], message({{"jsonrpc", "2.0"}, {"method", "exit"}}));
@@ -106,6 +134,7 @@ int main(int argc, char** argv) {
   while (read(out[0], drain, sizeof drain) > 0) {
   }
   server.join();
-  std::printf("goal: median within 50 ms\n");
+  std::printf("goal: a ranged change's median within %.0f ms: %.2f, %s\n", goal, ranged,
+              ranged <= goal ? "met" : "MISSED");
   return status;
 }

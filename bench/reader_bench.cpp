@@ -62,7 +62,8 @@ void readerOverFile(benchmark::State& state, Variant variant) {
   const std::string& name = sampleFile(variant);
   for (auto _ : state) {
     LineReader reader;
-    reader.open(tarnvell::openFileSource(name));
+    std::string reason;
+    reader.open(tarnvell::openFileSource(name, reason));
     benchmark::DoNotOptimize(drain(reader));
     benchmark::DoNotOptimize(reader.line());
   }

@@ -7,13 +7,19 @@
 # time and peak memory, then every goal beside its figure with met or MISSED: memory against
 # the file size, time against `wc -l` and `cat` in the same run, the 10 MB -> 100 MB scaling,
 # `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options;
-# last, the language server's re-check of a 1 MB file.
+# last, the language server's re-check of a 1 MB file. Then the same program on the files of
+# ../shared/bench/gen.py (dense and wide: the shapes mixed, statements, events, settings, deep
+# and mixed with CR LF, 10 and 100 MB, seed 1), with every figure of that table beside its goal.
 # Usage: bench/run.sh [RUNS]   (default 3)
 #        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
+#        TARNVELL_BENCH_PART=own|gen bench/run.sh   only the first part, or only gen.py's files
+#        TARNVELL_BENCH_PROGRAM=PATH bench/run.sh   measures another build of the program (and
+#          the language server's benchmark beside it, PATH's folder/bench/tarnvell_lsp_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 quick=${TARNVELL_BENCH_QUICK:-0}
+part=${TARNVELL_BENCH_PART:-all}
 build=build-bench
 data=$build/data
 
@@ -21,18 +27,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNVELL_BENCH=ON -DTARNVELL
 cmake --build "$build" -j"$(nproc)" >/dev/null
 measure=$build/bench/tarnvell_measure
 generate=$build/bench/tarnvell_generate
-program=$build/tarnvell
+program=${TARNVELL_BENCH_PROGRAM:-$build/tarnvell}
+lsp_bench=$(dirname "$program")/bench/tarnvell_lsp_bench
 tiny=examples/sample.def
 mkdir -p "$data"
-
-shapes=(mixed statements events deep crlf settings)
-for shape in "${shapes[@]}"; do
-  for size in 10M 100M; do
-    file=$data/$shape-$size.def
-    # Generated again when the generator has been rebuilt since.
-    [ -s "$file" ] && [ "$file" -nt "$generate" ] || "$generate" "$size" "$shape" >"$file"
-  done
-done
 
 # best COMMAND...: runs the command RUNS times and prints "wall cpu peak_kib status": the least
 # wall time, the least user+sys time, the largest peak and the last status other than 0.
@@ -64,6 +62,21 @@ row() {
     printf "%-18s %9.1f %9.3f %10.3f %10.1f %9.2f%s\n", n, b/1e6, w, c, r/1024, r*1024/b,
       (s==0) ? "" : "  (exit status " s ")"}'
 }
+# figure LABEL VALUE GOAL-TEXT PASS(1 or 0)
+figure() { printf '  %-52s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$([ "$4" = 1 ] && echo met || echo MISSED)"; }
+calc() { awk "BEGIN{printf \"%.2f\", $1}"; }
+holds() { awk "BEGIN{print ($1) ? 1 : 0}"; }
+
+own_files() {
+shapes=(mixed statements events deep crlf settings)
+for shape in "${shapes[@]}"; do
+  for size in 10M 100M; do
+    file=$data/$shape-$size.def
+    # Generated again when the generator has been rebuilt since.
+    [ -s "$file" ] && [ "$file" -nt "$generate" ] || "$generate" "$size" "$shape" >"$file"
+  done
+done
+
 
 printf '\n%-18s %9s %9s %10s %10s %9s\n' file MB wall_s user+sys_s peak_MiB peak/size
 # The short runs (10 MB) are taken three times as often: the best of a few runs of 20 ms
@@ -111,10 +124,6 @@ if has_option -j 1; then
   record threads8-100M "$data/mixed-100M.def" -j 8
 fi
 
-# figure LABEL VALUE GOAL-TEXT PASS(1 or 0)
-figure() { printf '  %-52s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$([ "$4" = 1 ] && echo met || echo MISSED)"; }
-calc() { awk "BEGIN{printf \"%.2f\", $1}"; }
-holds() { awk "BEGIN{print ($1) ? 1 : 0}"; }
 
 echo
 echo "Goals:"
@@ -176,4 +185,101 @@ fi
 
 echo
 echo "The language server: a 1 MB file re-checked, didChange written to publishDiagnostics read:"
-"$build/bench/tarnvell_lsp_bench" 30
+"$lsp_bench" 30
+}
+
+
+# The files of ../shared/bench/gen.py, with every figure of their table beside its goal.
+gen_files() {
+  local gen=../shared/bench/gen.py dir=$build/gen shape size file x
+  local gshapes=(mixed statements events settings deep crlf)
+  mkdir -p "$dir"
+  for shape in "${gshapes[@]}"; do
+    for size in 10 100; do
+      file=$dir/$shape-$size.def
+      [ -s "$file" ] && [ "$file" -nt "$gen" ] && continue
+      if [ "$shape" = crlf ]; then
+        python3 "$gen" "$size" --seed 1 --crlf >"$file"
+      else
+        python3 "$gen" "$size" --seed 1 --shape "$shape" >"$file"
+      fi
+    done
+  done
+  [ -s "$dir/mixed-1.def" ] && [ "$dir/mixed-1.def" -nt "$gen" ] ||
+    python3 "$gen" 1 --seed 1 >"$dir/mixed-1.def"
+  # A sound file whose one comment line is 256 MiB long.
+  file=$dir/long-comment.def
+  if [ ! -s "$file" ]; then
+    { printf "'"; head -c $((256 << 20)) /dev/zero | tr '\0' c; printf '\n.a?.\n'; } >"$file"
+  fi
+
+  echo
+  echo "The files of ../shared/bench/gen.py (seed 1), standard output to /dev/null, best of $runs:"
+  printf '\n%-18s %9s %9s %10s %10s %9s\n' file MB wall_s user+sys_s peak_MiB peak/size
+  for shape in "${gshapes[@]}"; do
+    for size in 10 100; do
+      record "g-$shape-$size" "$dir/$shape-$size.def"
+      row "g-$shape-$size"
+      if [ "$size" = 100 ]; then
+        record "g-$shape-$size-j1" "$dir/$shape-$size.def" -j1
+        row "g-$shape-$size-j1"
+      fi
+    done
+  done
+  record g-check "$dir/mixed-100.def" --check --format=gnu
+  row g-check
+  record g-check-j1 "$dir/mixed-100.def" --check -j1
+  row g-check-j1
+  record g-check-events "$dir/events-100.def" --check --format=gnu
+  row g-check-events
+  record g-long "$dir/long-comment.def"
+  row g-long
+  local saved=$runs
+  runs=$((saved * 5))
+  local gwc_wall gwc_cpu
+  read -r gwc_wall gwc_cpu _ _ < <(best wc -l "$dir/mixed-100.def")
+  runs=$saved
+  printf '%-18s %9s %9.3f %10.3f\n' "wc -l g-mixed-100" "" "$gwc_wall" "$gwc_cpu"
+
+  echo
+  echo "Goals on gen.py's files (100 MB, default -j unless -j1 is named; wc -l on mixed):"
+  x=$(calc "${wall[g-mixed-100]} / $gwc_wall")
+  figure "view: wall / wc -l wall" "$x" "<= 30" "$(holds "$x <= 30")"
+  x=$(calc "${cpu[g-mixed-100]} / $gwc_cpu")
+  figure "view: user+sys / wc -l user+sys" "$x" "<= 100" "$(holds "$x <= 100")"
+  x=$(calc "${cpu[g-mixed-100-j1]} / $gwc_cpu")
+  figure "view -j1: user+sys / wc -l user+sys" "$x" "<= 90" "$(holds "$x <= 90")"
+  for shape in "${gshapes[@]}"; do
+    x=$(calc "${wall[g-$shape-100-j1]} / ${wall[g-$shape-100]}")
+    if [ "$shape" = mixed ] || [ "$shape" = deep ]; then
+      figure "view $shape: -j1 wall / default wall" "$x" ">= 3" "$(holds "$x >= 3")"
+    else
+      figure "view $shape: -j1 wall / default wall" "$x" ">= 1" "$(holds "$x >= 1")"
+    fi
+  done
+  for shape in "${gshapes[@]}"; do
+    x=$(calc "${peak[g-$shape-100]} * 1024 / ${bytes[g-$shape-100]}")
+    figure "view $shape: peak memory / file size" "$x" "<= 1.5" "$(holds "$x <= 1.5")"
+    x=$(calc "${peak[g-$shape-100-j1]} * 1024 / ${bytes[g-$shape-100-j1]}")
+    figure "view $shape -j1: peak memory / file size" "$x" "<= 1.5" "$(holds "$x <= 1.5")"
+  done
+  x=$(calc "${wall[g-check]} / $gwc_wall")
+  figure "--check --format=gnu (warnings): wall / wc -l" "$x" "<= 12" "$(holds "$x <= 12")"
+  x=$(calc "${cpu[g-check-j1]} / $gwc_cpu")
+  figure "--check -j1: user+sys / wc -l user+sys" "$x" "<= 35" "$(holds "$x <= 35")"
+  x=$(calc "${peak[g-check-events]} * 1024 / 1e6")
+  figure "--check --format=gnu, events: peak memory MB" "$x" "<= 32" "$(holds "$x <= 32")"
+  x=$(calc "${peak[g-long]} * 1024 / 1e6")
+  figure "one comment line of 256 MiB: peak memory MB" "$x" "< 64" "$(holds "$x < 64")"
+  for name in "${!status[@]}"; do
+    case $name in g-*) [ "${status[$name]}" = 0 ] || echo "  note: $name ended with exit status ${status[$name]}" ;; esac
+  done
+
+  echo
+  echo "The language server on gen.py's mixed files, didChange written to publishDiagnostics read:"
+  "$lsp_bench" 30 "$dir/mixed-1.def" 15
+  "$lsp_bench" 10 "$dir/mixed-10.def" 150
+}
+
+[ "$part" = gen ] || own_files
+[ "$part" = own ] || gen_files

@@ -19,6 +19,7 @@ std::size_t trimmedLength(std::string_view cells) {
 void Canvas::clear() {
   for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].size = 0;
   usedRows_ = 0;
+  rewrites_ = 0;
   column_ = 1;
   row_ = 1;
 }

@@ -45,6 +45,9 @@ class Canvas {
   // The last column and the last row that hold a non-blank; 0 on a blank canvas.
   long long width() const;
   long long height() const;
+  // Writes since the last clear that began left of the end of their row's earlier writes, on
+  // a cell written before or in a gap left blank; a statement's drawing makes none.
+  std::size_t rewrites() const { return rewrites_; }
 
   // Rows 1 .. the last one holding a non-blank, each without its trailing blanks and ended by
   // a newline, after one empty line: the page as written into a pipe.
@@ -72,6 +75,7 @@ class Canvas {
     column_ += static_cast<long long>(run);
     std::size_t end = from + run;
     if (end > row.capacity) grow(row, end);
+    if (from < row.size) ++rewrites_;
     if (from > row.size) std::memset(row.cells.get() + row.size, ' ', from - row.size);
     if (run == 1) {
       row.cells[from] = *bytes;
@@ -85,6 +89,7 @@ class Canvas {
 
   std::vector<Row> rows_;
   std::size_t usedRows_ = 0;  // rows from here on are empty, so clear() stops here
+  std::size_t rewrites_ = 0;
   long long column_ = 1;
   long long row_ = 1;
 };

@@ -215,10 +215,16 @@ void markPaintUnderWay(bool underWay) { paintUnderWay = underWay ? 1 : 0; }
 
 TerminalNews takeTerminalNews() {
   TerminalNews news;
-  news.resumed = resumedFlag != 0;
-  news.resized = resizedFlag != 0;
-  resumedFlag = 0;
-  resizedFlag = 0;
+  // Each flag is cleared as soon as it is seen set, before what it asks for is done: a signal
+  // that lands after the clearing sets it again for the next call, and none is lost.
+  if (resumedFlag != 0) {
+    resumedFlag = 0;
+    news.resumed = true;
+  }
+  if (resizedFlag != 0) {
+    resizedFlag = 0;
+    news.resized = true;
+  }
   return news;
 }
 

@@ -35,7 +35,23 @@ struct Place {
   std::size_t indexInLine = 0;  // where `offset` falls in sourceLine
 };
 
-// The first fault of a file.
+// A second place that a fault or a warning points to: where an unfinished part began, where
+// the first of two definitions stands.
+struct Note {
+  std::string message;
+  Place place;
+};
+
+// A change of the file that mends what was found: `length` bytes at `offset` replaced by
+// `replacement`. An insertion replaces nothing, a removal puts nothing in.
+struct FixIt {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  std::string replacement;
+  std::string replaced;  // the file's bytes that it takes out, carriage returns dropped
+};
+
+// A fault of a file.
 struct Fault {
   ErrorCode code = 0;
   FaultCause cause = FaultCause::None;
@@ -46,6 +62,11 @@ struct Fault {
   bool quoted = true;
   std::string quote;
   Place place;
+  // What the gnu and json reports add: the plain message where it says more than the code and
+  // the cause (the name that was read, what it probably is), notes and fix-its.
+  std::string plain;
+  std::vector<Note> notes;
+  std::vector<FixIt> fixIts;
 };
 
 // Everything a warning knows; `name` without the "-W" (such as "unused-variable").
@@ -54,15 +75,42 @@ struct Warning {
   std::string message;
   Place place;
   std::int64_t namedLine = 0;  // the line that the message names ("begun on line N"), if any
+  std::vector<Note> notes;
+  std::vector<FixIt> fixIts;
 };
 
 // The outcome of checking one file. A file that could not be opened has `openError` (the
-// system's reason, or "not a regular file") and nothing else.
+// system's reason, or "not a regular file") and nothing else; one whose reading failed part-way
+// has `readError` (the system's reason) and nothing else, whatever was read before.
 struct Diagnostics {
   std::optional<std::string> openError;
-  std::vector<Warning> warnings;  // in file order, none after the fault's place
-  std::optional<Fault> fault;
-  bool sound() const { return !openError && !fault; }
+  std::optional<std::string> readError;
+  std::vector<Warning> warnings;  // in file order, none after the last fault's place
+  std::optional<Fault> fault;     // the first fault
+  // The faults after the first, in file order, when the load went on after a fault.
+  std::vector<Fault> furtherFaults;
+  bool sound() const { return !openError && !readError && !fault; }
+  // The reason the file could not be read, opened or read to its end; null for neither.
+  const std::string* fileError() const {
+    if (openError) return &*openError;
+    return readError ? &*readError : nullptr;
+  }
 };
+
+// Calls onWarning and onFault for every warning and every fault, in file order; a warning at
+// the place of a fault comes before it.
+template <class OnWarning, class OnFault>
+void inFileOrder(const Diagnostics& found, OnWarning onWarning, OnFault onFault) {
+  auto warning = found.warnings.begin();
+  auto upTo = [&](const Fault& fault) {
+    for (; warning != found.warnings.end() && warning->place.offset <= fault.place.offset; ++warning) {
+      onWarning(*warning);
+    }
+    onFault(fault);
+  };
+  if (found.fault) upTo(*found.fault);
+  for (const Fault& fault : found.furtherFaults) upTo(fault);
+  for (; warning != found.warnings.end(); ++warning) onWarning(*warning);
+}
 
 }  // namespace tarnvell

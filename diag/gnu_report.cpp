@@ -48,25 +48,64 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
   sink.write("^\n");
 }
 
+namespace {
+
+// A fix-it's text as its line shows it: a tab and a line end written as \t and \n.
+std::string shown(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\t') {
+      result += "\\t";
+    } else if (c == '\n') {
+      result += "\\n";
+    } else {
+      result.push_back(c);
+    }
+  }
+  return result;
+}
+
+// The fix-its below the caret line, then each note with its own place.
+void writeAdditions(OutputSink& sink, std::string_view name, const std::vector<FixIt>& fixIts,
+                    const std::vector<Note>& notes) {
+  for (const FixIt& fixIt : fixIts) {
+    sink.write("fix-it: ");
+    sink.writeForeign(fixItSummary(fixIt));
+    sink.write('\n');
+  }
+  for (const Note& note : notes) writeDiagnostic(sink, name, note.place, "note", note.message, {});
+}
+
+}  // namespace
+
+std::string fixItSummary(const FixIt& fixIt) {
+  if (fixIt.length == 0) return "insert '" + shown(fixIt.replacement) + "'";
+  if (fixIt.replacement.empty()) return "remove '" + shown(fixIt.replaced) + "'";
+  return "replace '" + shown(fixIt.replaced) + "' with '" + shown(fixIt.replacement) + "'";
+}
+
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault) {
   writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {});
+  writeAdditions(sink, name, fault.fixIts, fault.notes);
 }
 
 void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& warning) {
   writeDiagnostic(sink, name, warning.place, "warning", warning.message, warning.name);
+  writeAdditions(sink, name, warning.fixIts, warning.notes);
 }
 
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found) {
-  if (found.openError) {
+  if (const std::string* error = found.fileError()) {
     sink.write("tarnvell: ");
     sink.writeForeign(name);
     sink.write(": ");
-    sink.write(*found.openError);
+    sink.write(*error);
     sink.write('\n');
     return;
   }
-  for (const Warning& warning : found.warnings) writeGnuWarning(sink, name, warning);
-  if (found.fault) writeGnuFault(sink, name, *found.fault);
+  inFileOrder(
+      found, [&](const Warning& warning) { writeGnuWarning(sink, name, warning); },
+      [&](const Fault& fault) { writeGnuFault(sink, name, fault); });
 }
 
 }  // namespace tarnvell

@@ -2,6 +2,7 @@
 // then the source line and a caret under the offending character.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/output_sink.h"
@@ -9,12 +10,18 @@
 
 namespace tarnvell {
 
-// The three lines of a fault.
+// The three lines of a fault; below them a line "fix-it: ..." for each fix-it, then each note,
+// "NAME:LINE:COLUMN: note: MESSAGE" with its own source and caret lines.
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault);
-// The three lines of a warning, its name in brackets after the message.
+// The three lines of a warning, its name in brackets after the message; its fix-its and notes
+// as a fault's.
 void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& warning);
-// Everything the diagnostics hold: the open error alone, or the warnings and then the fault.
+// Everything the diagnostics hold: the open error alone, or the warnings and the faults in
+// file order.
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found);
+
+// What a fix-it does, as its line shows it: "insert 'Y'", "remove 'X'", "replace 'X' with 'Y'".
+std::string fixItSummary(const FixIt& fixIt);
 
 // The blanks and tabs that bring a caret under sourceLine[index]: a tab for each tab before
 // it, a blank for each other character (a whole UTF-8 sequence being one).

@@ -74,26 +74,51 @@ void addPlace(Json& diagnostic, const Place& place) {
   diagnostic["offset"] = place.offset;
 }
 
+// The notes and the fix-its, each only where there are any.
+void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::vector<FixIt>& fixIts) {
+  if (!notes.empty()) {
+    Json list = Json::array();
+    for (const Note& note : notes) {
+      Json entry{{"message", marked(note.message)}};
+      addPlace(entry, note.place);
+      list.push_back(std::move(entry));
+    }
+    diagnostic["notes"] = std::move(list);
+  }
+  if (!fixIts.empty()) {
+    Json list = Json::array();
+    for (const FixIt& fixIt : fixIts) {
+      list.push_back(Json{{"offset", fixIt.offset}, {"length", fixIt.length},
+                          {"replacement", marked(fixIt.replacement)}});
+    }
+    diagnostic["fixits"] = std::move(list);
+  }
+}
+
 }  // namespace
 
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts) {
   Json diagnostics = Json::array();
-  if (found.openError) {
-    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*found.openError)}});
+  if (const std::string* error = found.fileError()) {
+    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*error)}});
   }
-  for (const Warning& warning : found.warnings) {
-    Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},
-                    {"message", marked(warning.message)}};
-    addPlace(diagnostic, warning.place);
-    diagnostics.push_back(std::move(diagnostic));
-  }
-  if (found.fault) {
-    Json diagnostic{{"severity", "error"}, {"code", found.fault->code},
-                    {"message", marked(plainMessage(*found.fault))}};
-    addPlace(diagnostic, found.fault->place);
-    diagnostics.push_back(std::move(diagnostic));
-  }
+  inFileOrder(
+      found,
+      [&](const Warning& warning) {
+        Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},
+                        {"message", marked(warning.message)}};
+        addPlace(diagnostic, warning.place);
+        addAdditions(diagnostic, warning.notes, warning.fixIts);
+        diagnostics.push_back(std::move(diagnostic));
+      },
+      [&](const Fault& fault) {
+        Json diagnostic{{"severity", "error"}, {"code", fault.code},
+                        {"message", marked(plainMessage(fault))}};
+        addPlace(diagnostic, fault.place);
+        addAdditions(diagnostic, fault.notes, fault.fixIts);
+        diagnostics.push_back(std::move(diagnostic));
+      });
   Json report{{"file", marked(name)}, {"sound", counts != nullptr}, {"diagnostics", std::move(diagnostics)}};
   if (counts != nullptr) {
     report["statements"] = counts->statements;

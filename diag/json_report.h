@@ -3,7 +3,9 @@
 //    "statements": S, "events": E, "variables": V}     (the three counts only when sound)
 // An error: {"severity": "error", "code", "message", "line", "column", "offset"}; a warning
 // has "name" in place of "code"; a file that could not be opened has one error with code -1
-// and no line, column or offset. Bytes of the file that are no UTF-8 come out as \u00XX.
+// and no line, column or offset. A diagnostic with notes has "notes": [{"message", "line",
+// "column", "offset"}], one with fix-its "fixits": [{"offset", "length", "replacement"}].
+// Diagnostics come in file order. Bytes of the file that are no UTF-8 come out as \u00XX.
 #pragma once
 
 #include <cstdint>

@@ -58,6 +58,7 @@ std::string_view plainMessage(ErrorCode code) {
 }
 
 std::string_view plainMessage(const Fault& fault) {
+  if (!fault.plain.empty()) return fault.plain;
   for (const CauseMessage& entry : kCauseMessages) {
     if (entry.cause == fault.cause) return entry.message;
   }

@@ -24,6 +24,8 @@ static const char kHelpHead[] =
     "                       default without --check), gnu (standard error,\n"
     "                       FILE:LINE:COLUMN; the default with --check) or json (one\n"
     "                       JSON object per file and line, on standard output)\n"
+    "      --max-errors=N   report up to N faults of a file in the gnu and json\n"
+    "                       formats, reading on after each (0: all; default 1)\n"
     "  -j, --jobs=N         read and draw on N threads (0 or 1: one); the default is\n"
     "                       the CPUs this process may run on, at most 8\n"
     "  -w                   show no warnings\n"

@@ -22,6 +22,7 @@ enum LongCode : int {
   kLongJobs,
   kLongFormat,
   kLongLsp,
+  kLongMaxErrors,
 };
 
 const option kLongOptions[] = {
@@ -31,6 +32,7 @@ const option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kLongJobs},
     {"format", required_argument, nullptr, kLongFormat},
     {"lsp", no_argument, nullptr, kLongLsp},
+    {"max-errors", required_argument, nullptr, kLongMaxErrors},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -58,6 +60,17 @@ bool readJobs(const char* text, int& jobs) {
   if (*end != '\0') return false;
   if (errno == ERANGE || value > kMaxJobs) value = kMaxJobs;
   jobs = value < 1 ? 1 : static_cast<int>(value);
+  return true;
+}
+
+// A count of faults: digits alone; one too large for any file means no limit, as 0 does.
+bool readMaxErrors(const char* text, std::size_t& count) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0') return false;
+  count = errno == ERANGE ? 0 : static_cast<std::size_t>(value);
   return true;
 }
 
@@ -114,6 +127,11 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case 'j': case kLongJobs:
         if (!readJobs(optarg, options.jobs)) {
           result.error = "invalid number of jobs '" + std::string(optarg) + "'";
+        }
+        break;
+      case kLongMaxErrors:
+        if (!readMaxErrors(optarg, options.maxErrors)) {
+          result.error = "invalid number of errors '" + std::string(optarg) + "'";
         }
         break;
       case kLongFormat:

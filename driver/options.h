@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Options {
   int jobs = 1;                                 // threads that read and draw, >= 1
   std::array<bool, kWarningCount> warningShown;  // by index in kWarningNames
   bool warningsAsErrors = false;
+  // --max-errors: the faults a file may report in the gnu and json formats before its check
+  // stops; 0: every fault. The classic report is always of the first alone.
+  std::size_t maxErrors = 1;
   std::vector<std::string> names;
 
   Options() { warningShown.fill(true); }

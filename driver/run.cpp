@@ -17,7 +17,7 @@
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 
@@ -31,6 +31,8 @@ LoadOptions loadOptionsFor(const Options& options) {
   LoadOptions load;
   load.jobs = std::max(1, options.jobs);
   load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  // The classic report is of the first fault alone.
+  load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
   return load;
 }
 
@@ -78,9 +80,17 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
+// The classic line of a file whose reading failed part-way, after its name line.
+void writeClassicReadError(OutputSink& sink, const std::string& name) {
+  sink.write("Definition file not readable: ");
+  sink.writeForeign(name);
+  sink.write('\n');
+}
+
 // The view of one file, to the end of the run: name line, load, report, then listing and
-// pages, these drawn on load.jobs threads, statementsPerChunk at a time.
-[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+// pages, these drawn on as many threads as the file is worth (at most load.jobs),
+// statementsPerChunk at a time.
+[[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
                                  const std::string& reason, Console* terminal,
                                  const Options& options, const LoadOptions& load,
                                  std::size_t statementsPerChunk) {
@@ -99,24 +109,31 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   sink.write("Definition file:\t");
   sink.writeForeign(name);
   sink.write('\n');
-  // One team of threads checks the chunks of a large file, then draws its pages.
-  ThreadTeam team(static_cast<unsigned>(std::max(1, load.jobs)));
+  // One team of threads checks the chunks of a large file, then draws its pages; a small file
+  // is read and drawn on this thread alone.
+  int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
+  ThreadTeam team(static_cast<unsigned>(threads));
   LoadOptions loading = load;
+  loading.jobs = threads;
   loading.team = &team;
   DefinitionView view;
-  Diagnostics found = view.load(std::move(source), loading);
+  Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+      endRun(255);
+    }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
       endRun(255);
     }
   } else {
-    writeReport(name, found, &view, options);
+    writeReport(name, found, &view.definition, options);
     if (failed(found, options)) endRun(255);
   }
   PageWork pages;
-  pages.workers = static_cast<unsigned>(std::max(1, load.jobs));
+  pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = &team;
   view.show(terminal, pages);
@@ -133,11 +150,15 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
     sink.write('\n');
-  } else if (found.fault) {
+  } else if (found.readError || found.fault) {
     sink.write("Definition file:\t");
     sink.writeForeign(name);
     sink.write('\n');
-    writeClassicReport(sink, *found.fault);
+    if (found.readError) {
+      writeClassicReadError(sink, name);
+    } else {
+      writeClassicReport(sink, *found.fault);
+    }
   }
 }
 
@@ -181,10 +202,10 @@ int checkNames(const Options& options) {
 
 }  // namespace
 
-[[noreturn]] void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
                                   Console* terminal, const LoadOptions& options,
                                   std::size_t statementsPerChunk) {
-  viewDefinition(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
+  viewFile(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
 }
 
 void runTarnvell(int argc, char** argv) {
@@ -220,7 +241,7 @@ void runTarnvell(int argc, char** argv) {
   std::unique_ptr<Console> terminal = openTerminalConsole();
   std::string reason;
   std::unique_ptr<ByteSource> source = openFileSource(name, reason);
-  viewDefinition(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
+  viewFile(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
                  PageWork{}.statementsPerChunk);
 }
 

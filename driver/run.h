@@ -20,7 +20,7 @@ namespace tarnvell {
 // Ends the run: with status 0 after a sound file is shown, or with its classic report.
 // The pipe-mode pages are drawn on options.jobs threads, a chunk of statementsPerChunk
 // consecutive statements at a time.
-[[noreturn]] void checkDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
+[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
                                   Console* terminal, const LoadOptions& options = {},
                                   std::size_t statementsPerChunk = PageWork{}.statementsPerChunk);
 

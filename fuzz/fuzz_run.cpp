@@ -44,7 +44,7 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
     LoadOptions options;
     options.jobs = static_cast<int>(jobs);
     if (jobs > 1) options.chunkBytes = 16 + size / 16;  // some 16 chunks, so that threads check
-    checkDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
+    viewDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
                     options, jobs == 1 ? 256 : 1);
     endRun(0);
   } catch (const RunEnded& ended) {

@@ -1,10 +1,12 @@
 // The drawing of one keyword statement: texts with their codes, the link mark, numbered event
 // marks, optional parts in brackets, alternatives stacked under the column where their choice
-// began. Continuations and alternatives are walked by a loop; only nested parts recurse.
+// began, each below every row its part has used. Continuations and alternatives are walked by
+// a loop; only nested parts recurse.
 #include "listing/draw.h"
 
 #include "listing/definition_view.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -81,16 +83,38 @@ void writeEventMark(Canvas& canvas, std::int64_t number) {
   canvas.writeRun(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
 
-}  // namespace
+// How far a part's drawing reached: the lowest row it stood on, and the column just right
+// of the rightmost cell it wrote (0 when it wrote none).
+struct Reach {
+  long long bottom;
+  long long right;
+};
 
-void drawNode(Canvas& canvas, const PatternNode* node, long long column, long long row,
-              long long alignColumn, std::int64_t& eventCounter) {
+// Draws a part, a chain of nodes along continuations and alternatives, and returns its reach.
+// An alternative starts on the first row below every row that the part has used so far, and
+// an optional part's "]" stands right of every cell of its drawing, so that no cell is ever
+// written twice: each write lands right of everything already on its row and the rows below.
+Reach drawPart(Canvas& canvas, const PatternNode* node, long long column, long long row,
+               long long alignColumn, std::int64_t& eventCounter) {
+  Reach reach{row, 0};
+  auto wrote = [&] { reach.right = std::max(reach.right, canvas.column()); };
+  auto merge = [&](Reach inner) {
+    reach.bottom = std::max(reach.bottom, inner.bottom);
+    reach.right = std::max(reach.right, inner.right);
+  };
   while (node != nullptr) {
     bool beginsAlternative = node->parent != nullptr &&
                              node->linkFromParent() == static_cast<int>(SlotKind::Alternative);
     canvas.place(beginsAlternative ? alignColumn : column, row);
-    if (node->hasText()) writeText(canvas, node->textView());
-    if (node->linkAt(0) != nullptr) canvas.write(kLinkMark);
+    reach.bottom = std::max(reach.bottom, canvas.row());
+    if (node->hasText()) {
+      writeText(canvas, node->textView());
+      wrote();
+    }
+    if (node->linkAt(0) != nullptr) {
+      canvas.write(kLinkMark);
+      wrote();
+    }
 
     // A continuation or an alternative is always a node's last link (the parser records
     // nothing after it), so drawing it in the next round keeps the order of linkOrder.
@@ -103,6 +127,7 @@ void drawNode(Canvas& canvas, const PatternNode* node, long long column, long lo
       if (link == nullptr) continue;
       if (link == node->event) {
         writeEventMark(canvas, eventCounter);
+        wrote();
         ++eventCounter;
       } else if (link == node->continuation) {
         following = node->continuation;
@@ -110,24 +135,35 @@ void drawNode(Canvas& canvas, const PatternNode* node, long long column, long lo
         followingRow = canvas.row();
       } else if (link == node->choice) {
         long long here = canvas.column();
-        drawNode(canvas, node->choice, here, canvas.row(), here, eventCounter);
+        merge(drawPart(canvas, node->choice, here, canvas.row(), here, eventCounter));
       } else if (link == node->optional) {
         long long bracketRow = canvas.row();
         canvas.write('[');
-        drawNode(canvas, node->optional, canvas.column(), canvas.row(), alignColumn,
-                 eventCounter);
-        canvas.place(canvas.column(), bracketRow);
+        wrote();
+        Reach inner = drawPart(canvas, node->optional, canvas.column(), canvas.row(), alignColumn,
+                               eventCounter);
+        merge(inner);
+        canvas.place(std::max(inner.right, canvas.column()), bracketRow);
         canvas.write(']');
+        wrote();
       } else if (link == node->alternative) {
         following = node->alternative;
         followingColumn = column;
-        followingRow = row + 1;
+        followingRow = reach.bottom + 1;
       }
     }
     node = following;
     column = followingColumn;
     row = followingRow;
   }
+  return reach;
+}
+
+}  // namespace
+
+void drawNode(Canvas& canvas, const PatternNode* node, long long column, long long row,
+              long long alignColumn, std::int64_t& eventCounter) {
+  drawPart(canvas, node, column, row, alignColumn, eventCounter);
 }
 
 void drawStatement(Canvas& canvas, const PatternNode* root) {
@@ -145,11 +181,6 @@ void appendStatementPage(const Definition& definition, std::size_t i, Canvas& ca
                          Arena& arena, std::string& page) {
   arena.reset();
   appendStatementPage(canvas, definition.statementTree(i, arena, false), page);
-}
-
-void DefinitionView::drawNode(Canvas& canvas, const PatternNode* node, long long column,
-                              long long row, long long alignColumn) {
-  tarnvell::drawNode(canvas, node, column, row, alignColumn, eventCounter);
 }
 
 }  // namespace tarnvell

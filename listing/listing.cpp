@@ -55,13 +55,13 @@ void writeListing(const Definition& definition) {
   }
 }
 
-void DefinitionView::show(Console* terminal, const PageWork& pages) {
-  writeListing(*this);
+void DefinitionView::show(Console* terminal, const PageWork& pages) const {
+  writeListing(definition);
   if (terminal == nullptr) {
-    writePipePages(*this, pages);
+    writePipePages(definition, pages);
     return;
   }
-  DefinitionPages statementPages(*this);
+  DefinitionPages statementPages(definition);
   runPager(statementPages, *terminal);
 }
 

@@ -14,7 +14,7 @@
 #include "console/output_sink.h"
 #include "console/canvas.h"
 #include "listing/draw.h"
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reader/char_class.h"
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 
@@ -88,6 +88,7 @@ struct ChunkChecks::State {
   bool working = false;                  // the team is checking chunks
   bool started = false;
   unsigned char lastByte = '\n';
+  std::string readError;  // why the file's reading failed (the loader's thread alone)
 
   // Reads the next chunk of the file (on the loader's thread); null at the end.
   std::shared_ptr<const Chunk> readChunk();
@@ -132,7 +133,10 @@ std::shared_ptr<const Chunk> ChunkChecks::State::readChunk() {
   std::size_t got = 0;
   while (got < chunkBytes) {
     std::size_t n = file->read(reinterpret_cast<unsigned char*>(&bytes[got]), chunkBytes - got);
-    if (n == 0) break;
+    if (n == 0) {
+      if (const std::string* error = file->readError()) readError = *error;
+      break;
+    }
     got += n;
   }
   bytes.resize(got);
@@ -161,10 +165,10 @@ class StreamSource : public ByteSource {
   explicit StreamSource(ChunkChecks::State& state) : state_(state) {}
   std::size_t read(unsigned char* into, std::size_t capacity) override {
     while (chunk_ == nullptr || at_ == chunk_->bytes.size()) {
-      if (chunk_ != nullptr && chunk_->bytes.size() < state_.chunkBytes) return 0;
+      if (chunk_ != nullptr && chunk_->bytes.size() < state_.chunkBytes) return ended();
       chunk_ = nextChunk();
       at_ = 0;
-      if (chunk_ == nullptr) return 0;
+      if (chunk_ == nullptr) return ended();
     }
     std::size_t n = std::min(capacity, chunk_->bytes.size() - at_);
     std::memcpy(into, chunk_->bytes.data() + at_, n);
@@ -173,6 +177,11 @@ class StreamSource : public ByteSource {
   }
 
  private:
+  // The end of the chunks: the file's end, or where its reading failed.
+  std::size_t ended() {
+    if (!state_.readError.empty()) failReading(state_.readError);
+    return 0;
+  }
   std::shared_ptr<const Chunk> nextChunk() {
     std::size_t index = next_++;
     {
@@ -260,13 +269,13 @@ std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
 
 Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
                                    const std::vector<std::string>& known) {
-  Findings findings;
-  findings.assumedVariables = known.size();
-  if (chunk->endsInput) return findings;
+  Findings result;
+  result.assumedVariables = known.size();
+  if (chunk->endsInput) return result;
   std::size_t from = 0;
   for (int tries = 0; tries < kCandidates; ++tries) {
     std::size_t candidate = nextCandidate(*chunk, from);
-    if (candidate == std::string::npos) return findings;
+    if (candidate == std::string::npos) return result;
     from = candidate + 1;
     auto found = std::make_unique<Definition>();
     found->statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
@@ -289,19 +298,19 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
     if (warnings) walk.noteFor(&notes);
     walk.stopAt(chunk->offset + chunk->bytes.size());
     walk.noteLeadingItems(&leading);
-    bool sound = walk.items();
-    if (watched.overran()) return findings;
+    bool sound = walk.parseItems();
+    if (watched.overran()) return result;
     if (!sound) continue;
     walk.finishNotes();
     found->statements.moveInto(*pool);
-    findings.notes = std::move(notes);
-    findings.usable = true;
-    findings.leading = std::move(leading);
-    findings.found = std::move(found);
-    findings.stop = walk.stoppedAt();
-    return findings;
+    result.notes = std::move(notes);
+    result.usable = true;
+    result.leading = std::move(leading);
+    result.found = std::move(found);
+    result.stop = walk.stoppedAt();
+    return result;
   }
-  return findings;
+  return result;
 }
 
 void ChunkChecks::State::checkChunks() {

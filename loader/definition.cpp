@@ -53,12 +53,20 @@ void releaseFreeMemory() {
 
 }  // namespace
 
+int threadsFor(std::uint64_t sizeHint, int jobs) {
+  constexpr std::uint64_t kBytesPerThread = std::uint64_t{1} << 18;
+  if (sizeHint == 0 || jobs <= 1) return std::max(jobs, 1);
+  return static_cast<int>(std::clamp<std::uint64_t>(sizeHint / kBytesPerThread, 1, static_cast<std::uint64_t>(jobs)));
+}
+
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   // The outline carries every item, so it is made on one thread; so is a run given one.
   if (!options.keepStatements) statements.countOnly();
   std::unique_ptr<ChunkChecks> checks;
-  if (options.jobs > 1 && options.outline == nullptr) {
+  int jobs = options.chunkBytes == 0 ? threadsFor(source->sizeHint(), options.jobs) : options.jobs;
+  if (jobs > 1 && options.outline == nullptr) {
     LoadOptions shared = options;
+    shared.jobs = jobs;
     if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
     checks = std::make_unique<ChunkChecks>(std::move(source), shared, *statements.pool());
     source = checks->stream();
@@ -83,21 +91,43 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 
   Walk walk(*this, context);
   if (checks != nullptr) walk.takeChecksFrom(checks.get());
-  bool sound = walk.items();
+  std::vector<Fault> faults;
+  bool sound = walk.parseItems();
+  while (!sound) {
+    faults.push_back(std::move(*context.fault));
+    context.fault.reset();
+    if (faults.size() == options.maxFaults || !walk.resumeAfter(faults.back())) break;
+    sound = walk.parseItems();
+  }
   std::size_t walked = warnings.size();
-  if (sound && options.warnings) walk.warnUnusedVariables(*context.outline);
+  // Uses in a part that failed are not all known, so unused variables are judged only in a
+  // file without a fault.
+  if (faults.empty() && options.warnings) walk.warnUnusedVariables(*context.outline);
 
   Diagnostics diagnostics;
-  diagnostics.fault = std::move(context.fault);
+  if (const std::string* error = reader.readError()) {
+    // The input ended where a read failed: what was found up to there is no finding about
+    // the file, which goes on past it.
+    diagnostics.readError = *error;
+    reader.close();
+    return diagnostics;
+  }
+  if (!faults.empty()) {
+    diagnostics.fault = std::move(faults.front());
+    diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
+                                     std::make_move_iterator(faults.end()));
+  }
   // The walk's warnings come almost in file order, and those of unused variables in their
   // own; the two are put in file order, ties in the order found.
   auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
   auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
   if (!std::is_sorted(warnings.begin(), unused, byOffset)) std::stable_sort(warnings.begin(), unused, byOffset);
   std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
-  if (diagnostics.fault) {
+  if (!sound) {
+    // The load stopped at its last fault: nothing after it was read as it should be.
     Warning atFault;
-    atFault.place.offset = diagnostics.fault->place.offset;
+    atFault.place.offset = diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
+                                                             : diagnostics.furtherFaults.back().place.offset;
     warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
   diagnostics.warnings = std::move(warnings);

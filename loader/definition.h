@@ -38,14 +38,25 @@ enum SettingSlot : int {
 constexpr int kSettingCount = 11;
 
 struct LoadOptions {
-  int jobs = 1;                   // threads that may work for the run (1: the loader's alone)
+  // Threads that may work for the run (1: the loader's alone); with chunkBytes chosen by the
+  // file's size, no more than threadsFor that size.
+  int jobs = 1;
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
   ThreadTeam* team = nullptr;     // the threads that check a large file's chunks; none: its own
   // How much of a large file one thread checks at a time; 0: chosen by the file's size.
   std::size_t chunkBytes = 0;
+  // The faults after which the load stops; 0: no limit. After each fault but the last the
+  // reading resumes at the next line that may begin an item (loader/resumption.h), with the
+  // variables declared so far.
+  std::size_t maxFaults = 1;
 };
+
+// The threads worth starting for a file of `sizeHint` bytes (0: not known, so `jobs`), at
+// most `jobs`: one for each 256 KiB, so that a small file is read on one thread whatever -j
+// says, and a larger one no more threads than it has work for.
+int threadsFor(std::uint64_t sizeHint, int jobs);
 
 struct Definition {
   Definition() = default;
@@ -53,7 +64,8 @@ struct Definition {
   Definition& operator=(const Definition&) = delete;
 
   // Reads the whole source once; returns the first fault (the definition then holds what was
-  // read before it) and the warnings before it.
+  // read before it) and the warnings before it; with options.maxFaults other than 1, the
+  // further faults too, and what was read after each fault.
   Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
 
   std::size_t statementCount() const { return statements.count(); }

@@ -28,7 +28,7 @@ void KeptStatements::add(std::string_view bytes, std::uint64_t fileOffset, std::
   }
   Block& block = blocks_.back();
   entries_.push_back({fileOffset,
-                      static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint64_t>(variablesBefore),
+                      static_cast<std::uint64_t>(line) << kVariableBits | static_cast<std::uint64_t>(variablesBefore),
                       static_cast<std::uint32_t>(blocks_.size() - 1),
                       static_cast<std::uint32_t>(block.used)});
   if (!bytes.empty()) std::memcpy(block.bytes + block.used, bytes.data(), bytes.size());
@@ -71,7 +71,7 @@ void KeptStatements::takeFrom(KeptStatements& other, std::size_t first, std::int
     auto blockShift = static_cast<std::uint32_t>(blocks_.size());
     for (std::size_t i = first; i < other.entries_.size(); ++i) {
       Entry entry = other.entries_[i];
-      entry.lineAndVariables += static_cast<std::uint64_t>(lineShift) << 8;
+      entry.lineAndVariables += static_cast<std::uint64_t>(lineShift) << kVariableBits;
       entry.block += blockShift;
       entries_.push_back(entry);
     }

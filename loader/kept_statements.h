@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loader/byte_pool.h"
+#include "loader/variable_table.h"
 
 namespace tarnvell {
 
@@ -44,10 +45,10 @@ class KeptStatements {
   // Where statement i's leading '.' stands in the file, and on which line.
   std::uint64_t fileOffset(std::size_t i) const { return entries_[i].fileOffset; }
   std::int64_t line(std::size_t i) const {
-    return static_cast<std::int64_t>(entries_[i].lineAndVariables >> 8);
+    return static_cast<std::int64_t>(entries_[i].lineAndVariables >> kVariableBits);
   }
   int variablesBefore(std::size_t i) const {
-    return static_cast<int>(entries_[i].lineAndVariables & 0xFF);
+    return static_cast<int>(entries_[i].lineAndVariables & kVariableMask);
   }
   // The kept bytes of statement i, in place.
   std::string_view bytes(std::size_t i) const;
@@ -64,9 +65,14 @@ class KeptStatements {
     std::size_t used;
     std::unique_ptr<char, Free> owned;  // null when the bytes lie in the pool
   };
+  // The count of variables declared before a statement shares a word with its line.
+  static constexpr int kVariableBits = 8;
+  static constexpr std::uint64_t kVariableMask = (std::uint64_t{1} << kVariableBits) - 1;
+  static_assert(VariableTable::kMaxVariables <= kVariableMask,
+                "every count of declared variables must fit in the bits kept for it");
   struct Entry {
     std::uint64_t fileOffset;
-    std::uint64_t lineAndVariables;  // the line above the low 8 bits, the variables in them
+    std::uint64_t lineAndVariables;  // the line above the low kVariableBits, the variables in them
     std::uint32_t block;
     std::uint32_t at;  // within the block (0 in a block longer than 4 GiB, which holds one)
   };

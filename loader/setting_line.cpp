@@ -42,7 +42,8 @@ struct SettingLine {
     return failFrom(code, offsetOf(p), cause);
   }
   bool failFrom(ErrorCode code, std::uint64_t offset, FaultCause cause = FaultCause::None) {
-    return context.failInFile(code, line, offset, offset, line, cause);
+    context.raise(code, cause, line, Quote::fileLineFrom(offset), offset, offset, line);
+    return false;
   }
   void warnAt(std::string_view warning, std::string message, std::size_t p) {
     std::uint64_t offset = offsetOf(p);
@@ -135,6 +136,13 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 }
 
 }  // namespace
+
+bool isSettingKeyword(std::string_view name) {
+  for (const Keyword& keyword : kKeywords) {
+    if (name == keyword.name) return true;
+  }
+  return false;
+}
 
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
                      std::string* nameCopy, std::vector<Place>* declaredAt) {

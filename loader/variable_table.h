@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 
 namespace tarnvell {
 

@@ -7,6 +7,7 @@
 
 #include "action/action_compiler.h"
 #include "loader/chunk_checks.h"
+#include "loader/resumption.h"
 #include "loader/setting_line.h"
 #include "pattern/pattern_parser.h"
 #include "reader/char_class.h"
@@ -138,7 +139,7 @@ void Walk::takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift
   }
 }
 
-bool Walk::items() {
+bool Walk::parseItems() {
   while (!reader_.onlyReturnsLeft()) {
     std::uint64_t at = reader_.position();
     if (at >= stopAt_) {
@@ -156,6 +157,11 @@ bool Walk::items() {
     // The line before the item stays held too: a Ctrl-Z at the start of a line is reported
     // from the line end before it.
     reader_.holdFrom(reader_.lineStartBefore(at > 0 ? at - 1 : 0));
+    if (context_.warnings != nullptr) foundBefore_.warnings = context_.warnings->size();
+    if (context_.outline != nullptr) {
+      foundBefore_.uses = context_.outline->uses.size();
+      foundBefore_.actionTexts = context_.outline->actionTexts.size();
+    }
     std::int64_t line = reader_.line();
     int c = reader_.get();
     std::uint64_t begin = reader_.position() - 1;
@@ -181,11 +187,63 @@ bool Walk::items() {
       }
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
-      return context_.failBack(err::IllegalCharacter, 1);
+      context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
+      return false;
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
   return true;
+}
+
+namespace {
+
+// Erases the entries from `first` on that `after` picks.
+template <class Entry, class After>
+void eraseFrom(std::vector<Entry>& entries, std::size_t first, After after) {
+  if (first > entries.size()) first = entries.size();
+  auto begin = entries.begin() + static_cast<std::ptrdiff_t>(first);
+  entries.erase(std::remove_if(begin, entries.end(), after), entries.end());
+}
+
+}  // namespace
+
+bool Walk::resumeAfter(const Fault& fault) {
+  // What the failed item found after the fault is of a reading that went wrong.
+  if (context_.warnings != nullptr) {
+    eraseFrom(*context_.warnings, foundBefore_.warnings,
+              [&](const Warning& warning) { return warning.place.offset > fault.place.offset; });
+  }
+  // The lines after the fault's, each held while it is looked at; the reader moves back
+  // where an action text ran on past them.
+  std::uint64_t end = reader_.lineEndAfter(fault.place.offset);
+  std::int64_t line = fault.place.line;
+  std::string bytes;
+  for (;;) {
+    if (reader_.held(end, end + 1) != "\n") return false;
+    std::uint64_t start = end + 1;
+    ++line;
+    if (start < reader_.position()) {
+      reader_.moveBackTo(start, line);
+    } else {
+      reader_.skipTo(start, line);
+    }
+    reader_.holdFrom(start);
+    end = reader_.lineEndAfter(start);
+    // A line that may begin an item shows it in its first 130 bytes or so.
+    std::string_view held = reader_.held(start, std::min(end, start + 160));
+    bytes.clear();
+    for (char c : held) {
+      if (c != '\r') bytes.push_back(c);
+    }
+    if (!resumesAt(bytes, definition_.variables)) continue;
+    if (Outline* outline = context_.outline) {
+      eraseFrom(outline->uses, foundBefore_.uses,
+                [&](const VariableUse& use) { return use.offset >= start; });
+      eraseFrom(outline->actionTexts, foundBefore_.actionTexts,
+                [&](const TextSpan& text) { return text.begin >= start; });
+    }
+    return true;
+  }
 }
 
 // The key, two characters not looked at, then the action text.

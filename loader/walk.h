@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 #include "diag/fault.h"
 #include "diag/outline.h"
 #include "loader/definition.h"
@@ -69,7 +69,11 @@ class Walk {
   }
 
   // The items from the reader's position to the end (or to the stop); false at the first fault.
-  bool items();
+  bool parseItems();
+  // After a fault of parseItems (which the context no longer holds): moves the reader to where
+  // the reading resumes (see loader/resumption.h) and leaves out what the failed item found
+  // after the fault's place; false when no line after the fault's may begin an item.
+  bool resumeAfter(const Fault& fault);
   // Where the walk stopped: the end, or the first item left unread.
   ItemStart stoppedAt() const { return stoppedAt_; }
   // The unused-variable warnings, placed where each variable was declared.
@@ -94,6 +98,13 @@ class Walk {
   void takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift);
   void takeWarning(Warning warning, std::int64_t shift);
 
+  // What the context had found when the item now read began: what that item finds comes after.
+  struct FoundBefore {
+    std::size_t warnings = 0;
+    std::size_t uses = 0;
+    std::size_t actionTexts = 0;
+  };
+
   Definition& definition_;
   LineReader& reader_;
   ParseContext& context_;
@@ -108,6 +119,7 @@ class Walk {
   std::uint64_t nextChunkAt_ = 0;
   std::uint64_t startWorkersAt_ = ~std::uint64_t{0};
   ItemStart stoppedAt_;
+  FoundBefore foundBefore_;
 };
 
 }  // namespace tarnvell

@@ -1,4 +1,5 @@
-// Checking an editor's text with the loader, over the text's own bytes, warnings on.
+// Checking an editor's text with the loader, over the text's own bytes, warnings on, reading
+// on after each fault up to the most an editor is shown.
 #include "lsp/checked_text.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ std::unique_ptr<CheckedText> checkText(std::string_view text) {
   LoadOptions options;
   options.warnings = true;
   options.outline = &checked->outline;
+  options.maxFaults = kMaxPublishedFaults;
   // A statement is drawn from the text itself.
   options.keepStatements = false;
   checked->diagnostics = checked->definition->load(std::make_unique<ViewSource>(text), options);

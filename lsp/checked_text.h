@@ -25,7 +25,11 @@ struct CheckedText {
   CheckedText& operator=(const CheckedText&) = delete;
 };
 
-// Checks the text, which must outlive the result; the disk is never read.
+// The faults of one text that an editor is shown; the check stops at the last of them.
+constexpr std::size_t kMaxPublishedFaults = 100;
+
+// Checks the text, which must outlive the result, going on after each fault; the disk is
+// never read.
 std::unique_ptr<CheckedText> checkText(std::string_view text);
 
 }  // namespace tarnvell::lsp

@@ -15,8 +15,12 @@ namespace tarnvell::lsp {
 // {"start": .., "end": ..} of two byte offsets.
 nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_t end);
 
-// The diagnostics to publish: every warning before the fault, then the fault; [] when sound.
-nlohmann::json diagnosticsOf(const CheckedText& checked);
+// The diagnostics to publish, of the document at `uri`: every warning and every fault (up to
+// kMaxPublishedFaults), in file order, with the notes as related information; [] when sound.
+nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri);
+// One of them, as diagnosticsOf gives it.
+nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri);
+nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri);
 // A Hover, or null where there is nothing to tell.
 nlohmann::json hoverAt(const CheckedText& checked, Position at);
 // DocumentSymbol[] in file order, as JSON text; the variables under the vars line that

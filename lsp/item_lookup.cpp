@@ -33,9 +33,8 @@ const ItemSpan* itemAt(const Outline& outline, std::uint64_t offset) {
 }
 
 const PatternNode* statementRoot(const CheckedText& checked, const ItemSpan& item, Arena& arena) {
-  // A statement that the fault cut short was not read whole: it is not drawn.
-  const std::optional<Fault>& fault = checked.diagnostics.fault;
-  if (fault && item.end > fault->place.offset) return nullptr;
+  // Only a statement read whole is an item: one that a fault cut short has none, and the
+  // items after it were read from where the check resumed.
   // The variables declared before it, as the check saw them.
   class DeclaredBefore final : public VariableLookup {
    public:

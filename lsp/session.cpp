@@ -203,7 +203,7 @@ void Session::check(const std::string& uri, Document& document) {
   document.checked.reset();  // before the new check, so that the two never stand at once
   document.checked = checkText(document.text);
   document.changed = false;
-  publish(uri, diagnosticsOf(*document.checked), document.version);
+  publish(uri, diagnosticsOf(*document.checked, uri), document.version);
 }
 
 void Session::publish(const std::string& uri, json diagnostics, std::optional<std::int64_t> version) {

@@ -95,7 +95,8 @@ class StatementParser {
  private:
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
-    return context_.failBack(code, 2, cause);
+    context_.raiseAtReader(code, Taken::Command, cause);
+    return false;
   }
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
@@ -117,7 +118,7 @@ class StatementParser {
   unsigned char previous_ = 0;  // the character read before the current one
 };
 
-// A node records at most two kinds; a sixth would find no free entry.
+// A node records at most five link kinds; a sixth finds no free entry and is a fault.
 bool StatementParser::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {
@@ -128,14 +129,9 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
 }
 
 bool StatementParser::failTooManyLinks() {
-  FoundFault found;
-  found.fault.code = err::General;
-  found.fault.cause = FaultCause::TooManyLinks;
-  found.fault.quoted = false;
-  found.fault.place.offset = reader_.position();
-  found.anchorOffset = reader_.position();
-  found.anchorLine = reader_.line();
-  return context_.failWithText(std::move(found));
+  std::uint64_t at = reader_.position();
+  context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.line());
+  return false;
 }
 
 PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
@@ -251,9 +247,10 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
         continue;
       }
       case kEndOfInput:
-        return context_.failBack(kEndOfInputError[part], 0,
-                                 part == StatementLevel ? FaultCause::EndInsideStatement
-                                                        : FaultCause::None);
+        context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
+                               part == StatementLevel ? FaultCause::EndInsideStatement
+                                                      : FaultCause::None);
+        return false;
       default:
         // Checking alone keeps no text: only the run's last character matters.
         if (context_.building()) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "action/parse_context.h"
+#include "parse/parse_context.h"
 #include "pattern/pattern_node.h"
 
 namespace tarnvell {

@@ -19,12 +19,15 @@ class FileSource : public ByteSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  // An error after the open ends the input where it stands, as the end of the file would.
+  // An error after the open ends the input where it stands, and is kept for the report.
   std::size_t read(unsigned char* into, std::size_t capacity) override {
     for (;;) {
       ssize_t n = ::read(fd_, into, capacity);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return 0;
+      if (errno != EINTR) {
+        failReading(std::strerror(errno));
+        return 0;
+      }
     }
   }
   std::uint64_t sizeHint() const override { return size_; }
@@ -35,11 +38,6 @@ class FileSource : public ByteSource {
 };
 
 }  // namespace
-
-std::unique_ptr<ByteSource> openFileSource(const std::string& name) {
-  std::string reason;
-  return openFileSource(name, reason);
-}
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason) {
   // Non-blocking, so that a fifo without a writer cannot hold the open; it is refused below.

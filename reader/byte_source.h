@@ -13,16 +13,25 @@ namespace tarnvell {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Copies the next bytes, up to capacity; returns how many (0 once the source has ended).
+  // Copies the next bytes, up to capacity; returns how many (0 once the source has ended, or
+  // when a read failed).
   virtual std::size_t read(unsigned char* into, std::size_t capacity) = 0;
   // The size the system reports when the source was opened, 0 when unknown: only a hint for
   // how to share the reading out, never where the reading ends.
   virtual std::uint64_t sizeHint() const { return 0; }
+  // Why a read failed (the system's words, such as "Input/output error"); null while none
+  // has: a read that gave nothing was then the end of the source.
+  const std::string* readError() const { return readError_.empty() ? nullptr : &readError_; }
+
+ protected:
+  void failReading(std::string reason) { readError_ = std::move(reason); }
+
+ private:
+  std::string readError_;
 };
 
-// Opens a readable regular file; none for a missing file, a directory, a fifo or a device.
-std::unique_ptr<ByteSource> openFileSource(const std::string& name);
-// The same; when there is none, `reason` says why: the system's words for the error
+// Opens a readable regular file; none for a missing file, a directory, a fifo or a device,
+// and then `reason` says why: the system's words for the error
 // ("No such file or directory", "Permission denied", "Is a directory"), or "not a regular
 // file" for a fifo, a device or a socket.
 std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason);

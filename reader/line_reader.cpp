@@ -23,6 +23,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) 
   line_ = 1;
   endsDelivered_ = 0;
   sourceEnded_ = false;
+  readError_.clear();
 }
 
 void LineReader::openMemory(std::string_view bytes) {
@@ -37,6 +38,7 @@ void LineReader::openMemory(std::string_view bytes) {
   line_ = 1;
   endsDelivered_ = 0;
   sourceEnded_ = true;
+  readError_.clear();
 }
 
 void LineReader::close() {
@@ -138,6 +140,7 @@ bool LineReader::readMore() {
   std::size_t got = source_->read(buffer + filled, capacity_ - filled);
   if (got == 0) {
     sourceEnded_ = true;
+    if (const std::string* error = source_->readError()) readError_ = *error;
     return false;
   }
   const unsigned char* fresh = end_;
@@ -178,6 +181,13 @@ void LineReader::skipTo(std::uint64_t offset, std::int64_t line) {
   }
   std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
   cur_ = clean_ = data_ + (std::clamp(offset, position(), last) - base_);
+  line_ = line;
+  endsDelivered_ = 0;
+}
+
+void LineReader::moveBackTo(std::uint64_t offset, std::int64_t line) {
+  // Nothing is known to be clean behind the old position: get finds out again.
+  cur_ = clean_ = data_ + (std::clamp(offset, base_, position()) - base_);
   line_ = line;
   endsDelivered_ = 0;
 }

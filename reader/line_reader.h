@@ -36,6 +36,9 @@ class LineReader {
   void close();
   // Lets the source go; the buffer stays for the next open.
   void release() { source_.reset(); }
+  // Why the input ended short, when a read of the source failed; null when it ended at its
+  // end (or at a Ctrl-Z). Kept until the next open.
+  const std::string* readError() const { return readError_.empty() ? nullptr : &readError_; }
 
   // The next character, 0..255, or kEnd once the input has ended (and on every later call).
   int get() {
@@ -74,6 +77,9 @@ class LineReader {
   // Moves on to `offset` (not before the position), which stands on `line`, passing over the
   // bytes between unread; the line that runs into `offset` stays held.
   void skipTo(std::uint64_t offset, std::int64_t line);
+  // Moves back to `offset` (held, not after the position), which stands on `line`: what
+  // follows it is read again.
+  void moveBackTo(std::uint64_t offset, std::int64_t line);
   // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
   // something left: it is read as kEnd). Steps over those carriage returns.
   bool onlyReturnsLeft();
@@ -143,6 +149,7 @@ class LineReader {
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
   bool sourceEnded_ = true;
+  std::string readError_;
 };
 
 }  // namespace tarnvell

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
         // The language server with no client: its input ends at once, without exit.
         Case{"LspWithoutAClient", {"--lsp"}, "", "tarnvell: the client's messages ended without shutdown and exit\n", 1}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     View, CommandLineRun,
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
              header("sound.def") + kSoundJson + kSoundListing, "", 0},
         Case{"JsonFault", {"--format=json", "faulty.def"}, header("faulty.def") + kFaultyJson, "", 255},
         Case{"JsonMissing", {"--format=json", "missing.def"}, banner() + kMissingJson, "", 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Check, CommandLineRun,
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\"column\":8,\"offset\":7}]"), "", 255},
         Case{"Classic", {"-c", "--format=classic", "sound.def", "faulty.def", "warned.def", "missing.def"},
              "Definition file:\tfaulty.def\n" + kFaultyClassic + "Definition file not found: missing.def\n", "", 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});

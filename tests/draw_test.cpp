@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "console/canvas.h"
-#include "listing/definition_view.h"
+#include "listing/draw.h"
+#include "loader/definition.h"
 #include "pattern/pattern_parser.h"
 #include "tests/statement_loader.h"
 
@@ -16,12 +18,12 @@ namespace {
 // The page of the file's first statement, drawn as the listing draws it.
 std::string pageOf(const std::string& statement, long long row = 1,
                    std::int64_t firstEvent = 1) {
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, statement + "\n");
   Canvas canvas;
-  view.eventCounter = firstEvent;
+  std::int64_t eventCounter = firstEvent;
   Arena arena;
-  view.drawNode(canvas, view.statementTree(0, arena), 1, row, 1);
+  drawNode(canvas, view.statementTree(0, arena), 1, row, 1, eventCounter);
   return canvas.pageText();
 }
 
@@ -51,6 +53,75 @@ TEST(Draw, StatementsDrawAsTheirPages) {
   };
   for (const DrawCase& c : cases) {
     EXPECT_EQ(pageOf(c.statement), "\n" + std::string(c.page)) << c.statement;
+  }
+}
+
+// A choice part's next alternative stands below every row its earlier ones used, and an
+// optional part's "]" right of every cell of its drawing, whatever they hold: nothing drawn
+// is lost under something drawn later.
+TEST(Draw, PartsThatReachFurtherThanTheirLastRowOverwriteNothing) {
+  const DrawCase cases[] = {
+      {".x?[?(long?/s?)?]?.", "x\x10[\x10long\x10]\n    s\n"},
+      {".x?[?(ab?/c?)?]y?.", "x\x10[\x10" "ab\x10]y\n    c\n"},
+      {".?(a?[?(b?/c?)?]d?/e?)?.", "\x10" "a\x10[\x10" "b\x10]d\x10\n     c\n e\n"},
+      {".if (?$)?tabs+1.?[ else?( if (?$)?/ ?[?$?]?)?]?.",
+       "if (<N>)\x10?1\x10[ else\x10 if (<N>)\x10]\n                    \x10[<N>]\n"},
+      // a nested choice's rows push the outer part's next alternative down
+      {".?(a?(b?/c?)?/d?)?.", "\x10" "a\x10" "b\x10\n   c\x10\n d\n"},
+      {".a?(?[?(b?/cc?(d?/e?)?)?]f?/g?)h?.",
+       "a\x10\x10[\x10" "b\x10   ]f\x10\n     cc\x10" "d\x10\n        e\n  gh\n"},
+      // "]" after an alternative wider than the first, also for optional parts in each other
+      {".?[?(a?/long?)?]z?.", "\x10[\x10" "a\x10  ]z\n   long\n"},
+      {".?[?[?(a?/bbb?)?]?(c?/d?)?]e?.", "\x10[\x10[\x10" "a\x10 ]\x10" "c\x10]e\n     bbb  d\n"},
+  };
+  for (const DrawCase& c : cases) {
+    EXPECT_EQ(pageOf(c.statement), "\n" + std::string(c.page)) << c.statement;
+  }
+}
+
+// Random statements of texts, events, and choice and optional parts nested in each other.
+class StatementMaker {
+ public:
+  explicit StatementMaker(unsigned seed) : random_(seed) {}
+  std::string statement() { return "." + sequence(0) + "?."; }
+
+ private:
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string sequence(int depth) {
+    std::string text;
+    for (int items = below(4); items >= 0; --items) {
+      switch (below(depth < 4 ? 6 : 3)) {
+        case 0: text += std::string(static_cast<std::size_t>(below(6)), static_cast<char>('a' + below(26))); break;
+        case 1: text += below(2) == 0 ? "?$" : "?*"; break;
+        case 2: text += "?tabs+1."; break;
+        case 3: case 4: {
+          text += "?(" + sequence(depth + 1);
+          for (int more = below(3); more >= 0; --more) text += "?/" + sequence(depth + 1);
+          text += "?)";
+          break;
+        }
+        default: text += "?[" + sequence(depth + 1) + "?]"; break;
+      }
+    }
+    return text;
+  }
+  std::mt19937 random_;
+};
+
+TEST(Draw, NoCellOfARandomStatementIsWrittenTwice) {
+  StatementMaker maker(21);
+  std::string file;
+  constexpr int kStatements = 3000;
+  for (int i = 0; i < kStatements; ++i) file += maker.statement() + "\n";
+  Definition view;
+  test::loadQuietly(view, file);
+  ASSERT_EQ(view.statementCount(), static_cast<std::size_t>(kStatements));
+  Canvas canvas;
+  Arena arena;
+  for (std::size_t i = 0; i < view.statementCount(); ++i) {
+    arena.reset();
+    drawStatement(canvas, view.statementTree(i, arena));
+    ASSERT_EQ(canvas.rewrites(), 0u) << view.statements.bytes(i);
   }
 }
 

@@ -127,9 +127,9 @@ TEST_P(Exhausted, GivesTheTerminalBackAndEndsWithTheLineOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Allocations, Exhausted,
     ::testing::Combine(::testing::ValuesIn(kExhaustions), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<Exhausted::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) ? "OnAWorker" : "OnTheMainThread");
+    [](const ::testing::TestParamInfo<Exhausted::ParamType>& test) {
+      return std::string(std::get<0>(test.param).name) +
+             (std::get<1>(test.param) ? "OnAWorker" : "OnTheMainThread");
     });
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "console/end_run.h"
 #include "console/canvas.h"
+#include "loader/definition.h"
 #include "listing/definition_view.h"
+#include "listing/draw.h"
 #include "listing/page_pool.h"
 #include "tests/runner.h"
 #include "tests/statement_loader.h"
@@ -44,14 +46,14 @@ std::string manyStatements() {
 }
 
 // The pages drawn one after the other on a single canvas.
-std::string sequentialPages(DefinitionView& view) {
+std::string sequentialPages(Definition& view) {
   Canvas screen;
   std::string pages;
   for (std::size_t i = 0; i < view.statementCount(); ++i) {
     Arena arena;
     screen.clear();
-    view.eventCounter = 1;
-    view.drawNode(screen, view.statementTree(i, arena), 1, 1, 1);
+    std::int64_t eventCounter = 1;
+    drawNode(screen, view.statementTree(i, arena), 1, 1, 1, eventCounter);
     screen.appendPageText(pages);
   }
   return pages;
@@ -64,7 +66,7 @@ struct ManyStatements {
     pages = sequentialPages(view);
   }
   std::string file;
-  DefinitionView view;
+  Definition view;
   std::string pages;
 };
 

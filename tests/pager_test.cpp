@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "listing/definition_view.h"
+#include "loader/definition.h"
 #include "listing/pager.h"
 #include "listing/pager_keys.h"
 #include "listing/statement_pages.h"
@@ -27,10 +27,10 @@ struct Loaded {
   Loaded() {
     test::loadQuietly(view, fiveStatements());
   }
-  DefinitionView view;
+  Definition view;
 };
 
-const DefinitionView& loaded() {
+const Definition& loaded() {
   static Loaded once;
   return once.view;
 }
@@ -261,9 +261,9 @@ TEST(Pager, WithoutKeysThePagesGoByToTheEnd) {
 }
 
 TEST(Pager, TheListingPromptCountsTheStatements) {
-  DefinitionView none;
+  Definition none;
   test::loadQuietly(none, "tabs = 1\n");
-  DefinitionView one;
+  Definition one;
   test::loadQuietly(one, ".a?.\n");
   DefinitionPages nonePages(none);
   DefinitionPages onePages(one);
@@ -280,7 +280,7 @@ namespace tarnvell {
 namespace {
 
 TEST(Pager, SearchLooksInTheStatementAsTheFileWritesIt) {
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, ".if?(x?/y?)then?.\n.loop\\tbody?$?.\n");
   DefinitionPages pages(view);
   EXPECT_TRUE(pages.sourceHolds(0, "if?(x?/y"));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "listing/definition_view.h"
+#include "loader/definition.h"
 #include "pattern/pattern_parser.h"
 #include "tests/statement_loader.h"
 
@@ -81,7 +81,7 @@ std::string printSequence(const PatternNode* node) {
 
 // Every statement of the file, one printed tree a line.
 std::string loadAndPrint(const std::string& contents, std::size_t piece = 0) {
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, contents, piece);
   std::string printed;
   for (std::size_t i = 0; i < view.statementCount(); ++i) {
@@ -138,7 +138,7 @@ TEST(PatternParser, AByteZeroIsTextAndKeepsWhatFollows) {
 TEST(PatternParser, EveryStatementIsKeptInFileOrder) {
   EXPECT_EQ(loadAndPrint(".a?.\n' between\n.b?(c?)?.\n\n.d?.\n"),
             "\"a\"\n\"b\" (\"c\") > \"\"\n\"d\"\n");
-  DefinitionView none;
+  Definition none;
   test::loadQuietly(none, "' no statements\n");
   EXPECT_EQ(none.statementCount(), 0u);
 }
@@ -157,7 +157,7 @@ TEST(PatternParser, ReadsTheSameOverEveryBufferEdgeAndLineEnd) {
 TEST(PatternParser, ALongRunOfTextIsStoredWhole) {
   std::string run(100000, 'x');
   run[50000] = '\0';
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, "." + run + "?.\n");
   ASSERT_EQ(view.statementCount(), 1u);
   Arena arena;
@@ -171,7 +171,7 @@ TEST(PatternParser, PartsNestAThousandDeep) {
     open += i % 2 == 0 ? "?(" : "?[";
     close.insert(0, i % 2 == 0 ? "?)" : "?]");
   }
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, "." + open + "x" + close + "?.\n");
   int depth = 0;
   Arena arena;
@@ -193,7 +193,7 @@ TEST(PatternParser, LongAlternativeChainsAndEventRunsLoad) {
     events += "e?tabs+1.";
   }
   events += "?.\n";
-  DefinitionView view;
+  Definition view;
   test::loadQuietly(view, alternatives + events);
   int count = 0;
   Arena arena;

@@ -68,7 +68,7 @@ const PlaceCase kPlaces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultPlaces, testing::ValuesIn(kPlaces),
-                         [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PlaceCase>& test) { return test.param.name; });
 
 TEST(FaultPlaces, TabsMoveToTheNextColumnOfEight) {
   Diagnostics d = check(".ab\tc\td?)?.\n");

@@ -33,6 +33,14 @@ Fault faultAt(ErrorCode code, Place place, FaultCause cause = FaultCause::None) 
   return fault;
 }
 
+Warning warningAt(std::string name, std::string message, Place place) {
+  Warning warning;
+  warning.name = std::move(name);
+  warning.message = std::move(message);
+  warning.place = std::move(place);
+  return warning;
+}
+
 std::string written(const std::function<void(OutputSink&)>& write) {
   std::string text;
   OutputSink sink(-1);
@@ -106,7 +114,8 @@ TEST(GnuReport, FaultWarningAndOpenError) {
             "    27 | \tif(d\xc3\xa4pth>0)<>\n"
             "       | \t   ^\n");
 
-  Warning warning{"unused-variable", "the variable 'count' is never used", placeAt("vars = count", 7, 3, 8, 40)};
+  Warning warning =
+      warningAt("unused-variable", "the variable 'count' is never used", placeAt("vars = count", 7, 3, 8, 40));
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuWarning(s, "a.def", warning); }),
             "a.def:3:8: warning: the variable 'count' is never used [-Wunused-variable]\n"
             "     3 | vars = count\n"
@@ -135,7 +144,7 @@ TEST(GnuReport, FaultAtTheEndOfTheFileAndOnALongLineNumber) {
 
 TEST(GnuReport, WarningsComeBeforeTheFault) {
   Diagnostics found;
-  found.warnings.push_back({"not-a-number", "no digit", placeAt("tabs = x", 7, 1, 8, 7)});
+  found.warnings.push_back(warningAt("not-a-number", "no digit", placeAt("tabs = x", 7, 1, 8, 7)));
   found.fault = faultAt(err::EqualsExpected, placeAt("b", 1, 2, 2, 10));
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, "t.def", found); }),
             "t.def:1:8: warning: no digit [-Wnot-a-number]\n"
@@ -144,6 +153,60 @@ TEST(GnuReport, WarningsComeBeforeTheFault) {
             "t.def:2:2: error: '=' expected\n"
             "     2 | b\n"
             "       |  ^\n");
+}
+
+// A fault with a fix-it and a note, a warning between two faults: the lines the gnu report
+// adds, and the json members, in file order.
+Diagnostics notedAndFixed() {
+  Diagnostics found;
+  found.fault = faultAt(err::ChoiceNotTerminated, placeAt(".a?(b?/c?.", 8, 1, 9, 8));
+  found.fault->fixIts.push_back({8, 0, "?)", ""});
+  found.fault->notes.push_back({"the choice part began here", placeAt(".a?(b?/c?.", 2, 1, 3, 2)});
+  found.warnings.push_back(warningAt("not-a-number", "no digit", placeAt("tabs = x", 7, 2, 8, 18)));
+  found.warnings.back().fixIts.push_back({18, 1, "", "x"});
+  Fault later = faultAt(err::UnknownVariable, placeAt("tabz =\t4", 0, 3, 1, 20), FaultCause::UnknownSetting);
+  later.plain = "unknown name 'tabz': neither a setting keyword nor a variable (did you mean 'tabs'?)";
+  later.fixIts.push_back({20, 4, "tabs", "tabz"});
+  later.fixIts.push_back({25, 1, "\t", "\t"});
+  found.furtherFaults.push_back(std::move(later));
+  return found;
+}
+
+TEST(GnuReport, FixItsAndNotesFollowTheirDiagnosticInFileOrder) {
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, "t.def", notedAndFixed()); }),
+            "t.def:1:9: error: choice part not terminated\n"
+            "     1 | .a?(b?/c?.\n"
+            "       |         ^\n"
+            "fix-it: insert '?)'\n"
+            "t.def:1:3: note: the choice part began here\n"
+            "     1 | .a?(b?/c?.\n"
+            "       |   ^\n"
+            "t.def:2:8: warning: no digit [-Wnot-a-number]\n"
+            "     2 | tabs = x\n"
+            "       |        ^\n"
+            "fix-it: remove 'x'\n"
+            "t.def:3:1: error: unknown name 'tabz': neither a setting keyword nor a variable (did "
+            "you mean 'tabs'?)\n"
+            "     3 | tabz =\t4\n"
+            "       | ^\n"
+            "fix-it: replace 'tabz' with 'tabs'\n"
+            "fix-it: replace '\\t' with '\\t'\n");
+}
+
+TEST(JsonReport, NotesAndFixItsOnlyWhereThereAreAny) {
+  EXPECT_EQ(jsonReportLine("t.def", notedAndFixed(), nullptr),
+            "{\"file\":\"t.def\",\"sound\":false,\"diagnostics\":["
+            "{\"severity\":\"error\",\"code\":5,\"message\":\"choice part not terminated\","
+            "\"line\":1,\"column\":9,\"offset\":8,"
+            "\"notes\":[{\"message\":\"the choice part began here\",\"line\":1,\"column\":3,\"offset\":2}],"
+            "\"fixits\":[{\"offset\":8,\"length\":0,\"replacement\":\"?)\"}]},"
+            "{\"severity\":\"warning\",\"name\":\"not-a-number\",\"message\":\"no digit\","
+            "\"line\":2,\"column\":8,\"offset\":18,"
+            "\"fixits\":[{\"offset\":18,\"length\":1,\"replacement\":\"\"}]},"
+            "{\"severity\":\"error\",\"code\":8,\"message\":\"unknown name 'tabz': neither a "
+            "setting keyword nor a variable (did you mean 'tabs'?)\",\"line\":3,\"column\":1,"
+            "\"offset\":20,\"fixits\":[{\"offset\":20,\"length\":4,\"replacement\":\"tabs\"},"
+            "{\"offset\":25,\"length\":1,\"replacement\":\"\\t\"}]}]}\n");
 }
 
 TEST(JsonReport, SoundFileWithItsCounts) {
@@ -155,7 +218,7 @@ TEST(JsonReport, SoundFileWithItsCounts) {
 
 TEST(JsonReport, WarningThenFaultAndNoCounts) {
   Diagnostics found;
-  found.warnings.push_back({"duplicate-event", "a second event for 'x'", placeAt(".'x' a+1.", 0, 4, 1, 31)});
+  found.warnings.push_back(warningAt("duplicate-event", "a second event for 'x'", placeAt(".'x' a+1.", 0, 4, 1, 31)));
   found.fault = faultAt(err::IllegalEscape, placeAt(".a\\q?.", 3, 6, 4, 50));
   EXPECT_EQ(jsonReportLine("t.def", found, nullptr),
             "{\"file\":\"t.def\",\"sound\":false,\"diagnostics\":["
@@ -199,7 +262,7 @@ TEST(JsonReport, BytesThatAreNoUtf8AreEscapedAndUtf8StaysAsItIs) {
 
 TEST(JsonReport, StrayBytesInAMessage) {
   Diagnostics found;
-  found.warnings.push_back({"empty-setting", "read \xe9 here", placeAt("x", 0, 1, 1, 0)});
+  found.warnings.push_back(warningAt("empty-setting", "read \xe9 here", placeAt("x", 0, 1, 1, 0)));
   std::string line = jsonReportLine("t.def", found, nullptr);
   EXPECT_NE(line.find("\"message\":\"read \\u00e9 here\""), std::string::npos) << line;
 }

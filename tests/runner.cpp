@@ -131,7 +131,7 @@ static RunResult runWith(std::string_view contents, std::size_t piece, unsigned 
   options.jobs = jobs;
   options.chunkBytes = chunkBytes;
   RunResult result = captureRun([&] {
-    checkDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
+    viewDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
                     options, statementsPerChunk);
   });
   result.output = banner() + result.output;

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EqualsMissingAfterName", "\na-b = 3\n", report(2, "= expected", "-b = 3"), 255},
         Case{"UnknownName", "Tabs = 3\n", report(1, "Unknown variable name", "Tabs = 3"), 255},
         Case{"MisspeltKeyword", "' c\nstringchr =\"a\"\n", report(2, "Unknown variable name", "stringchr =\"a\""), 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, SettingLines,
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
              }(), 0},
         Case{"HundredTwentyNinthIsRefused", varsLine(0, 100) + varsLine(100, 30), report(2, "General Error", "v126, v127, v128, v129"), 255},
         Case{"DuplicateBeforeTheLimit", varsLine(0, 126) + "vars = v3\n", report(2, "duplicate variable defined", "v3"), 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, SettingLines,
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ClosingQuoteMissing", "endstatement =\"abc\n", report(1, "\" expected", "\"abc"), 255},
         Case{"EscapedQuoteIsNoClosingQuote", "endstatement =\"ab\\\"\n", report(1, "\" expected", "\"ab\\\""), 255},
         Case{"BackslashAtTheEnd", "endstatement =\"ab\\\n", report(1, "\" expected", "\"ab\\"), 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(SettingLines, LongNamesAndValuesAreTakenWhole) {
   std::string value(100000, 'v');

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CtrlZAsLastByte", "' c\n\x1a", illegal(2, ""), 255},
         Case{"CtrlZInsideComment", "' abc\x1axyz\n", illegal(1, "c"), 255},
         Case{"TrueLineNumberPast16Bits", lines(69999, "'\n") + " bad\n", illegal(70000, " bad"), 255}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tarnvell::test

@@ -8,7 +8,7 @@
 
 namespace tarnvell::test {
 
-void loadQuietly(DefinitionView& view, const std::string& contents, std::size_t piece) {
+void loadQuietly(Definition& view, const std::string& contents, std::size_t piece) {
   std::string written;
   OutputSink& sink = out();
   sink.reset();

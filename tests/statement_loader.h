@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-#include "listing/definition_view.h"
+#include "loader/definition.h"
 
 namespace tarnvell::test {
 
 // `contents` must load without a fault (a fault would end the test process).
-void loadQuietly(DefinitionView& view, const std::string& contents, std::size_t piece = 0);
+void loadQuietly(Definition& view, const std::string& contents, std::size_t piece = 0);
 
 }  // namespace tarnvell::test

@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 namespace tarnvell {
 namespace {

@@ -70,7 +70,7 @@ const WarningCase kWarnings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, Warnings, testing::ValuesIn(kWarnings),
-                         [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WarningCase>& test) { return test.param.name; });
 
 TEST(Warnings, ComeInFileOrderBeforeTheFaultAndNoneAfterIt) {
   EXPECT_EQ(warningsOf("vars = z\ntabs = x\n.a?.b\n- \n.'a' z=-.\n"),

@@ -1,6 +1,6 @@
 // The thread team: each thread starts its two children, then runs each job as it is begun;
 // a job finished before a late thread came to it is passed over.
-#include "reader/thread_team.h"
+#include "loader/thread_team.h"
 
 #include <system_error>
 #include <vector>
