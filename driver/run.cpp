@@ -253,7 +253,11 @@ void runTarnvell(int argc, char** argv) {
     sink.write(kVersionText);
     endRun(0);
   }
-  if (options.lsp) endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO));
+  if (options.lsp) {
+    // Standard output is the protocol's stream: nothing else may go there.
+    setOutOfMemoryStream(OutOfMemoryStream::StandardError);
+    endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO));
+  }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
   errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnknownWarning", {"-Wfrob", "sound.def"}, "", "tarnvell: unknown warning option '-Wfrob'\n" + kTryHelp, 2},
         Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
         // The language server with no client: its input ends at once, without exit.
-        Case{"LspWithoutAClient", {"--lsp"}, "", "", 1}),
+        Case{"LspWithoutAClient", {"--lsp"}, "", "tarnvell: the client's messages ended without shutdown and exit\n", 1}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
