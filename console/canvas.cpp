@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "console/glyphs.h"
+#include "console/utf8_text.h"
+
 namespace tarnvell {
 
 namespace {
@@ -14,10 +17,33 @@ std::size_t trimmedLength(std::string_view cells) {
   return end;
 }
 
+// One column of a row's text in the UTF-8 layout: its character with the marks that combine
+// with it, or the right half of a wide character (covered).
+struct ShownCell {
+  std::string text;
+  bool covered = false;
+};
+
+// Appends the cells of well-formed text; marks before any cell go into `lead`.
+void appendShownCells(std::string_view text, std::vector<ShownCell>& cells, std::string& lead) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(text, at));
+    int width = length == 1 ? 1 : displayWidth(utf8CodePoint(text, at, length));
+    std::string_view character = text.substr(at, length);
+    at += length;
+    if (width == 0) {
+      (cells.empty() ? lead : cells.back().text).append(character);
+      continue;
+    }
+    cells.push_back({std::string(character), false});
+    if (width == 2) cells.push_back({std::string(), true});
+  }
+}
+
 }  // namespace
 
 void Canvas::clear() {
-  for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].size = 0;
+  for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].size = rows_[r].columns = 0;
   usedRows_ = 0;
   rewrites_ = 0;
   column_ = 1;
@@ -54,6 +80,69 @@ void Canvas::write(std::string_view bytes) {
   }
 }
 
+void Canvas::putShownRun(std::string_view run) {
+  shown_.clear();
+  auto width = static_cast<long long>(appendUtf8Glyphs(run, shown_, false));
+  auto index = static_cast<std::size_t>(row_ - 1);
+  if (index >= usedRows_) useRows(index + 1);
+  Row& row = rows_[index];
+  auto from = static_cast<std::size_t>(column_ - 1);
+  column_ += width;
+  if (from >= row.columns) {
+    std::size_t gap = from - row.columns;
+    std::size_t end = row.size + gap + shown_.size();
+    if (end > row.capacity) grow(row, end);
+    std::memset(row.cells.get() + row.size, ' ', gap);
+    std::memcpy(row.cells.get() + row.size + gap, shown_.data(), shown_.size());
+    row.size = end;
+    row.columns = from + static_cast<std::size_t>(width);
+    return;
+  }
+  // Over cells written before: the row is taken apart into its cells and put together again.
+  ++rewrites_;
+  std::vector<ShownCell> cells;
+  std::string lead;
+  appendShownCells(row.view(), cells, lead);
+  std::vector<ShownCell> written;
+  std::string marks;
+  appendShownCells(shown_, written, marks);
+  if (from > 0 && from <= cells.size()) cells[from - 1].text += marks;
+  std::size_t end = from + written.size();
+  if (cells.size() < end) cells.resize(end, {" ", false});
+  // A wide character of which only one half is written over leaves a blank in the other.
+  if (!written.empty() && cells[from].covered) cells[from - 1] = {" ", false};
+  if (end < cells.size() && cells[end].covered) cells[end] = {" ", false};
+  std::copy(written.begin(), written.end(), cells.begin() + static_cast<std::ptrdiff_t>(from));
+  std::string text = lead;
+  for (const ShownCell& cell : cells) text += cell.text;
+  if (text.size() > row.capacity) grow(row, text.size());
+  std::memcpy(row.cells.get(), text.data(), text.size());
+  row.size = text.size();
+  row.columns = cells.size();
+}
+
+std::string Canvas::rowText(long long row, long long fromColumn, long long count) const {
+  std::string_view cells = rowCells(row);
+  if (fromColumn < 1 || count <= 0) return {};
+  auto from = static_cast<std::size_t>(fromColumn - 1);
+  auto wanted = static_cast<std::size_t>(count);
+  if (layout_ == CellLayout::Bytes) {
+    if (from >= cells.size()) return {};
+    return std::string(cells.substr(from, wanted));
+  }
+  std::vector<ShownCell> shown;
+  std::string lead;
+  appendShownCells(cells, shown, lead);
+  std::string text = from == 0 ? lead : std::string();
+  for (std::size_t i = from; i < shown.size() && i < from + wanted; ++i) {
+    bool cutLeft = shown[i].covered && i == from;
+    bool cutRight = i + 1 == from + wanted && i + 1 < shown.size() && shown[i + 1].covered;
+    if (shown[i].covered && !cutLeft) continue;
+    text += cutLeft || cutRight ? std::string(" ") : shown[i].text;
+  }
+  return text;
+}
+
 unsigned char Canvas::cell(long long column, long long row) const {
   std::string_view cells = rowCells(row);
   if (column < 1 || static_cast<unsigned long long>(column) > cells.size()) return ' ';
@@ -67,7 +156,12 @@ std::string_view Canvas::rowCells(long long row) const {
 
 long long Canvas::width() const {
   std::size_t widest = 0;
-  for (std::size_t r = 0; r < usedRows_; ++r) widest = std::max(widest, trimmedLength(rows_[r].view()));
+  for (std::size_t r = 0; r < usedRows_; ++r) {
+    const Row& row = rows_[r];
+    std::size_t trimmed = trimmedLength(row.view());
+    // A row's trailing blanks are one byte and one column each.
+    widest = std::max(widest, layout_ == CellLayout::Utf8 ? row.columns - (row.size - trimmed) : trimmed);
+  }
   return static_cast<long long>(widest);
 }
 

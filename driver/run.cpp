@@ -153,6 +153,9 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = &team;
+  // Into a pipe the pages take the UTF-8 layout only when asked for; on a terminal the
+  // console tells.
+  if (out().utf8()) pages.layout = CellLayout::Utf8;
   view.show(terminal, pages);
   // The view and the team still stand: taking them down first would cost a large file's run
   // a millisecond or more that the system spends again as the process ends.
@@ -209,6 +212,13 @@ int checkNames(const Options& options) {
   return status;
 }
 
+// Whether text is shown in the UTF-8 layout: as asked, or, on a terminal, when the locale's
+// character set is UTF-8. The choice is made once, at the start.
+bool showsUtf8(Charset charset, bool onTerminal) {
+  if (charset != Charset::Auto) return charset == Charset::Utf8;
+  return onTerminal && localeUsesUtf8();
+}
+
 // A wrong command line: one line that names the problem and one that points to --help, on
 // standard error, and nothing on standard output.
 [[noreturn]] void refuseCommandLine(const std::string& problem) {
@@ -259,8 +269,12 @@ void runTarnvell(int argc, char** argv) {
     endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO));
   }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
-  sink.setTerminal(outputIsTerminal());
+  bool pagesOnTerminal = outputIsTerminal();
+  bool utf8 = showsUtf8(options.charset, pagesOnTerminal || isatty(STDERR_FILENO) != 0);
+  sink.setTerminal(pagesOnTerminal);
+  sink.setUtf8(utf8 && (pagesOnTerminal || options.charset == Charset::Utf8));
   errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
+  errorOutput().setUtf8(utf8 && (isatty(STDERR_FILENO) != 0 || options.charset == Charset::Utf8));
   if (options.check) endRun(checkNames(options));
 
   warnOfExtraNames(options);
@@ -270,7 +284,7 @@ void runTarnvell(int argc, char** argv) {
     endRun(0);
   }
   const std::string& name = options.names.front();
-  std::unique_ptr<Console> terminal = openTerminalConsole();
+  std::unique_ptr<Console> terminal = openTerminalConsole(utf8);
   std::string reason;
   std::unique_ptr<ByteSource> source = openNamed(name, reason);
   viewFile(reportedName(options, name), std::move(source), reason, terminal.get(), options,

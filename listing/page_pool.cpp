@@ -35,6 +35,7 @@ constexpr std::size_t kWriterWakesAfter = 2;
 
 // What a drawing thread works with: its canvas and the arena its trees are built in.
 struct Drawer {
+  explicit Drawer(CellLayout layout) { canvas.setLayout(layout); }
   Canvas canvas;
   Arena arena;
 };
@@ -48,9 +49,9 @@ void drawChunk(const Definition& definition, Drawer& drawer, std::size_t first, 
   }
 }
 
-void drawInline(const Definition& definition, std::size_t perChunk,
+void drawInline(const Definition& definition, std::size_t perChunk, CellLayout layout,
                 const std::function<void(std::string_view)>& write) {
-  Drawer drawer;
+  Drawer drawer(layout);
   std::string text;
   std::size_t count = definition.statementCount();
   for (std::size_t first = 0; first < count; first += perChunk) {
@@ -75,6 +76,7 @@ class PagePool {
         team_(team),
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
         givenPerChunk_(work.statementsPerChunk),
+        layout_(work.layout),
         firstPerChunk_(std::max<std::size_t>(1, statementsPerChunk(definition, work) / 4)),
         wakeAfter_(std::min<std::size_t>(kWriterWakesAfter, slots_.size())) {
     // Without a drawing thread, the pages are drawn on the writer's thread.
@@ -169,7 +171,7 @@ class PagePool {
   }
 
   void drawChunks() {
-    Drawer drawer;
+    Drawer drawer(layout_);
     Claim claimed{};
     while (!stopping_.load() && claim(claimed)) {
       Slot& slot = slots_[claimed.chunk % slots_.size()];
@@ -204,6 +206,7 @@ class PagePool {
   std::condition_variable chunkDrawn_;  // the writer waits for chunk awaited_
   std::vector<Slot> slots_;
   std::size_t givenPerChunk_;  // 0: from the pages drawn so far
+  CellLayout layout_;
   std::size_t firstPerChunk_;  // before any page is drawn: few, as their pages may be wide
   std::size_t wakeAfter_;      // chunks drawn in a row that the sleeping writer waits for
   std::mutex claimMutex_;
@@ -226,7 +229,7 @@ void drawPages(const Definition& definition, const PageWork& work,
                const std::function<void(std::string_view)>& write) {
   std::size_t perChunk = statementsPerChunk(definition, work);
   if (work.workers <= 1 || definition.statementCount() <= perChunk) {
-    drawInline(definition, perChunk, write);
+    drawInline(definition, perChunk, work.layout, write);
     return;
   }
   std::unique_ptr<ThreadTeam> ownTeam;
@@ -237,7 +240,7 @@ void drawPages(const Definition& definition, const PageWork& work,
   }
   PagePool pool(definition, work, *team);
   if (!pool.started()) {
-    drawInline(definition, perChunk, write);
+    drawInline(definition, perChunk, work.layout, write);
     return;
   }
   while (const std::string* text = pool.nextChunk()) write(*text);

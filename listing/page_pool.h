@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/canvas.h"
 #include "loader/definition.h"
 
 namespace tarnvell {
@@ -21,6 +22,7 @@ struct PageWork {
   std::size_t statementsPerChunk = 0;
   std::size_t chunksAheadPerWorker = 2;  // finished chunks that may wait for the writer
   ThreadTeam* team = nullptr;  // the drawing threads (workers of them); none: a team of its own
+  CellLayout layout = CellLayout::Bytes;  // how the pages are drawn
 };
 
 // Draws the page of every statement of the definition and hands the page texts to `write` in

@@ -1,5 +1,5 @@
 // Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
-// drawing exactly as its pipe-mode page shows it, in a code block.
+// drawing as a UTF-8 terminal shows its page, in a code block.
 #include <algorithm>
 #include <string>
 
@@ -57,7 +57,9 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
     Arena arena;
     const PatternNode* root = statementRoot(checked, *item, arena);
     if (root == nullptr) return nullptr;
+    // Editors show UTF-8: the drawing takes its layout, the link mark its glyph.
     Canvas canvas;
+    canvas.setLayout(CellLayout::Utf8);
     std::string page;
     appendStatementPage(canvas, root, page);
     // The page as a pipe receives it opens with the empty line that parts it from the one

@@ -305,7 +305,7 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
         at(11, "completion", 3, 9),    // inside the event definition's text
         at(12, "completion", 1, 6)}},  // after the '=': nothing
       {result(1, capabilities()), published(json::array(), 1),
-       result(2, {{"contents", markdown("```text\nbegin\x10[<N>]\x10?1\n```")}, {"range", span(2, 0, 3, 0)}}),
+       result(2, {{"contents", markdown("```text\nbegin\u25ba[<N>]\u25ba?1\n```")}, {"range", span(2, 0, 3, 0)}}),
        result(3, {{"contents", variableHover["contents"]}, {"range", range(2, 13, 18)}}),
        result(4, {{"contents", variableHover["contents"]}, {"range", range(1, 7, 12)}}),
        result(5, {{"contents", markdown("`vars`: Declares numeric variables, numbered from 2 in the order given (tabs is 0, spaces 1).")},
