@@ -113,10 +113,25 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   } else if (fault.quote == ActionFault::Quote::Name) {
     found.fault.quote = text.substr(fault.at, fault.length);
   }
-  found.fault.place.offset = origin.offsetOf(fault.at);
+  found.fault.place.offset = origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at);
   found.anchorOffset = reader.position();
   found.anchorLine = reader.line();
-  return context.failWithText(std::move(found));
+  found.fault.plain = std::move(fault.plain);
+  context.failWithText(std::move(found));
+  if (fault.fix) {
+    std::uint64_t from = origin.offsetOf(fault.fix->at);
+    context.fixAt(from, origin.offsetOf(fault.fix->at + fault.fix->length) - from,
+                  std::move(fault.fix->replacement));
+  }
+  if (fault.note) {
+    context.noteAt(std::move(fault.note->message), origin.offsetOf(fault.note->at), reader.position(),
+                   reader.line());
+  }
+  if (!closedByDot) {
+    context.noteAt("the action text began here, and the file ends before its closing '.'", start,
+                   reader.position(), reader.line());
+  }
+  return false;
 }
 
 }  // namespace tarnvell

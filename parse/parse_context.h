@@ -23,6 +23,9 @@ class VariableLookup {
  public:
   static constexpr int kNone = -1;
   virtual int find(std::string_view name) const = 0;
+  // The names it finds, by index from 0, for the one that a misspelt name probably is.
+  virtual int knownCount() const = 0;
+  virtual std::string_view knownName(int index) const = 0;
 
  protected:
   ~VariableLookup() = default;
@@ -73,6 +76,22 @@ struct ParseContext {
     found.fault.place = placeIn(reader, found.fault.place.offset, found.anchorOffset, found.anchorLine);
     fault = std::move(found.fault);
     return false;
+  }
+  // Adds a note to the fault just recorded, at `offset` (held), whose line the anchor tells.
+  void noteAt(std::string message, std::uint64_t offset, std::uint64_t anchorOffset,
+              std::int64_t anchorLine) {
+    fault->notes.push_back({std::move(message), placeIn(reader, offset, anchorOffset, anchorLine)});
+  }
+  // Adds a fix-it to the fault just recorded: the `length` bytes at `offset` (held) replaced.
+  void fixAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
+    FixIt fixIt;
+    fixIt.offset = offset;
+    fixIt.length = length;
+    fixIt.replacement = std::move(replacement);
+    for (char c : reader.held(offset, offset + length)) {
+      if (c != '\r') fixIt.replaced.push_back(c);
+    }
+    fault->fixIts.push_back(std::move(fixIt));
   }
   // Records a warning at `offset`, which stands at or before the reader's position.
   // `namedLine`: the line that the message names, if any.

@@ -171,7 +171,8 @@ json diagnostic(json range, int severity, json code, const std::string& message)
   return {{"range", std::move(range)}, {"severity", severity}, {"code", std::move(code)},
           {"source", "tarnvell"}, {"message", message}};
 }
-const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "'(' expected")};
+const json kFaultyDiagnostics = {
+    diagnostic(range(1, 7, 12), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")};
 
 TEST(LspSession, DiagnosticsFollowTheNewestText) {
   const Exchange exchanges[] = {
@@ -222,7 +223,8 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
                        {"contentChanges", {{{"range", range(2, 13, 18)}, {"text", "depht"}}}}})},
         {notification("textDocument/didSave", {{"textDocument", {{"uri", kUri}}}, {"text", kSound}})}},
        {result(1, capabilities()), published(json::array(), 1),
-        published({diagnostic(range(2, 18, 20), 1, 12, "'(' expected")}, 2), published(json::array(), 2)},
+        published({diagnostic(range(2, 13, 18), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")}, 2),
+        published(json::array(), 2)},
        std::nullopt},
   };
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
