@@ -30,15 +30,17 @@ namespace {
 LoadOptions loadOptionsFor(const Options& options) {
   LoadOptions load;
   load.jobs = std::max(1, options.jobs);
-  load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  load.warnings = (options.format != ReportFormat::Classic || options.warningsAsErrors) &&
+                  options.anyWarningShown();
   // The classic report is of the first fault alone.
   load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
   return load;
 }
 
-// Drops the warnings that the options do not show (all of them in the classic format).
+// Drops the warnings that the options do not show (all of them in the classic format, unless
+// -Werror makes them count).
 void keepShownWarnings(Diagnostics& found, const Options& options) {
-  if (options.format == ReportFormat::Classic) {
+  if (options.format == ReportFormat::Classic && !options.warningsAsErrors) {
     found.warnings.clear();
     return;
   }
@@ -78,6 +80,20 @@ void writeReport(const std::string& name, const Diagnostics& found, const Defini
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
   out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
+}
+
+// The classic format shows no warning; when -Werror makes them count, they go to standard error
+// in the gnu form, and standard output stays as it is.
+void writeClassicWarnings(const std::string& name, const Diagnostics& found) {
+  if (found.warnings.empty()) return;
+  out().flush();
+  for (const Warning& warning : found.warnings) writeGnuWarning(errorOutput(), name, warning);
+  errorOutput().flush();
+}
+
+// Standard input for "-", else the named file.
+std::unique_ptr<ByteSource> openNamed(const std::string& name, std::string& reason) {
+  return name == "-" ? openStandardInput(reason) : openFileSource(name, reason);
 }
 
 // The classic line of a file whose reading failed part-way, after its name line.
@@ -120,6 +136,7 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    writeClassicWarnings(name, found);
     if (found.readError) {
       writeClassicReadError(sink, name);
       endRun(255);
@@ -139,7 +156,7 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   view.show(terminal, pages);
   // The view and the team still stand: taking them down first would cost a large file's run
   // a millisecond or more that the system spends again as the process ends.
-  endRun(0);
+  endRun(failed(found, options) ? 255 : 0);
 }
 
 // The classic form of a check: nothing for a sound file; the name line and the report for a
@@ -173,17 +190,19 @@ int checkNames(const Options& options) {
     Diagnostics found;
     Definition definition;
     std::string reason;
-    std::unique_ptr<ByteSource> source = openFileSource(name, reason);
+    std::unique_ptr<ByteSource> source = openNamed(name, reason);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       found = definition.load(std::move(source), load);
     }
     keepShownWarnings(found, options);
+    const std::string& shownName = reportedName(options, name);
     if (options.format == ReportFormat::Classic) {
-      writeClassicCheck(name, found);
+      writeClassicWarnings(shownName, found);
+      writeClassicCheck(shownName, found);
     } else {
-      writeReport(name, found, found.openError ? nullptr : &definition, options);
+      writeReport(shownName, found, found.openError ? nullptr : &definition, options);
     }
     if (failed(found, options)) status = 255;
   }
@@ -198,6 +217,18 @@ int checkNames(const Options& options) {
   errors.writeForeign(problem);
   errors.write("\nTry 'tarnvell --help' for more information.\n");
   endRun(2);
+}
+
+// A view shows one file: each name after the first gets a line on standard error.
+void warnOfExtraNames(const Options& options) {
+  if (options.names.size() < 2) return;
+  OutputSink& errors = errorOutput();
+  for (std::size_t i = 1; i < options.names.size(); ++i) {
+    errors.write("tarnvell: extra operand '");
+    errors.writeForeign(options.names[i]);
+    errors.write("' ignored (use --check to check several files)\n");
+  }
+  errors.flush();
 }
 
 }  // namespace
@@ -219,15 +250,20 @@ void runTarnvell(int argc, char** argv) {
     endRun(0);
   }
   if (options.version) {
-    sink.write(kVersionLine);
+    sink.write(kVersionText);
     endRun(0);
   }
-  if (options.lsp) endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO));
+  if (options.lsp) {
+    // Standard output is the protocol's stream: nothing else may go there.
+    setOutOfMemoryStream(OutOfMemoryStream::StandardError);
+    endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO));
+  }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
   errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
   if (options.check) endRun(checkNames(options));
 
+  warnOfExtraNames(options);
   sink.write(kBanner);
   if (options.names.empty()) {
     sink.write(kUsage);
@@ -236,9 +272,9 @@ void runTarnvell(int argc, char** argv) {
   const std::string& name = options.names.front();
   std::unique_ptr<Console> terminal = openTerminalConsole();
   std::string reason;
-  std::unique_ptr<ByteSource> source = openFileSource(name, reason);
-  viewFile(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
-                 PageWork{}.statementsPerChunk);
+  std::unique_ptr<ByteSource> source = openNamed(name, reason);
+  viewFile(reportedName(options, name), std::move(source), reason, terminal.get(), options,
+           loadOptionsFor(options),                 PageWork{}.statementsPerChunk);
 }
 
 }  // namespace tarnvell

@@ -44,7 +44,8 @@ struct SettingLine {
     return failFrom(code, offsetOf(p), cause);
   }
   bool failFrom(ErrorCode code, std::uint64_t offset, FaultCause cause = FaultCause::None) {
-    return context.failInFile(code, line, offset, offset, line, cause);
+    context.raise(code, cause, line, Quote::fileLineFrom(offset), offset, offset, line);
+    return false;
   }
   void warnAt(std::string_view warning, std::string message, std::size_t p) {
     std::uint64_t offset = offsetOf(p);

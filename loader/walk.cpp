@@ -191,7 +191,7 @@ bool Walk::parseItems() {
       }
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
-      context_.failBack(err::IllegalCharacter, 1);
+      context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
       if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
       return false;
     }
@@ -324,11 +324,13 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   "unread; it probably belongs on a line of its own or inside the statement",
                   reader_.position() - 1);
   }
-  definition_.statements.add(reader_.held(begin + 1, end), begin, line, variablesBefore);
+  std::string_view bytes = reader_.held(begin + 1, end);
+  definition_.statements.add(bytes, begin, line, variablesBefore);
   if (context_.outline != nullptr && context_.outlineItems) {
+    // Its name from its own bytes: they are kept only when the statements are.
     Arena arena;
     record(ItemKind::Statement, begin, line,
-           statementName(*definition_.statementTree(definition_.statementCount() - 1, arena)));
+           statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
   }
   return true;
 }

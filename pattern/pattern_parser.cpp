@@ -97,7 +97,8 @@ class StatementParser {
  private:
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
-    return context_.failBack(code, 2, cause);
+    context_.raiseAtReader(code, Taken::Command, cause);
+    return false;
   }
   // The fault just recorded is about the innermost part, left open: a note where it began.
   void noteOpenPart();
@@ -145,14 +146,9 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
 }
 
 bool StatementParser::failTooManyLinks() {
-  FoundFault found;
-  found.fault.code = err::General;
-  found.fault.cause = FaultCause::TooManyLinks;
-  found.fault.quoted = false;
-  found.fault.place.offset = reader_.position();
-  found.anchorOffset = reader_.position();
-  found.anchorLine = reader_.line();
-  return context_.failWithText(std::move(found));
+  std::uint64_t at = reader_.position();
+  context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
+  return false;
 }
 
 PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
@@ -186,8 +182,8 @@ void StatementParser::noteOpenPart() {
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
 bool StatementParser::failAtEnd(PartKind part) {
-  context_.failBack(kEndOfInputError[part], 0,
-                    part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
+  context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
+                         part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
   std::uint64_t end = reader_.position();
   while (end > statementBegin_ + 1) {
     std::string_view last = reader_.held(end - 1, end);
