@@ -245,6 +245,36 @@ TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   EXPECT_EQ(run.status, 255);
 }
 
+// Whole runs of the places: the caret under a character after wide ones, and the caret line's
+// gutter as wide as line numbers of 5, 6 and 7 digits.
+TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
+  const struct {
+    std::string file;
+    std::string errors;
+    std::string json;
+  } cases[] = {
+      {".\xe6\x97\xa5\xe6\x9c\xac?%?.\n",
+       "t.def:1:6: error: unsupported key function\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^\n",
+       "\"line\":1,\"column\":6,\"offset\":7"},
+      {std::string(99998, '\n') + ".a?%?.\n",
+       "t.def:99999:3: error: unsupported key function\n 99999 | .a?%?.\n       |   ^\n",
+       "\"line\":99999,\"column\":3,\"offset\":100000"},
+      {std::string(99999, '\n') + ".a?%?.\n",
+       "t.def:100000:3: error: unsupported key function\n 100000 | .a?%?.\n        |   ^\n",
+       "\"line\":100000,\"column\":3,\"offset\":100001"},
+      {std::string(1233333, '\n') + ".\ta?%?.\n",
+       "t.def:1233334:10: error: unsupported key function\n 1233334 | .\ta?%?.\n         |  \t ^\n",
+       "\"line\":1233334,\"column\":10,\"offset\":1233336"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = runOnFiles({{"t.def", c.file}}, {"-c", "t.def"});
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.status, 255);
+    run = runOnFiles({{"t.def", c.file}}, {"-c", "--format=json", "t.def"});
+    EXPECT_NE(run.output.find(c.json), std::string::npos) << run.output;
+  }
+}
+
 TEST(CommandLineRun, NameThatIsNoUtf8InJson) {
   RunResult run = runOnFiles({{"\xff\xc3\xa4.def", kSound}}, {"-c", "--format=json", "\xff\xc3\xa4.def"});
   EXPECT_EQ(run.output, json("\\u00ff\xc3\xa4.def", "true,\"diagnostics\":[],\"statements\":0,"
