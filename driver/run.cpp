@@ -1,6 +1,6 @@
 // The order of a run: the command line; then help, the version, the language server, the
 // check of every name, or the view of one file (banner; usage text, or load, report, listing
-// and pages); the end of the run.
+// and pages); each returns its status, and the sinks are flushed at the end.
 #include "driver/run.h"
 
 #include <algorithm>
@@ -65,19 +65,19 @@ DefinitionCounts countsOf(const Definition& definition) {
 
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
-void writeReport(const std::string& name, const Diagnostics& found, const Definition* loaded,
-                 const Options& options) {
+void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
+                 const Definition* loaded, const Options& options) {
   if (options.format == ReportFormat::Gnu) {
     if (found.sound() && found.warnings.empty()) return;
-    out().flush();
-    writeGnuDiagnostics(errorOutput(), name, found);
-    errorOutput().flush();
+    if (!sinks.out.flush()) return;
+    writeGnuDiagnostics(sinks.errors, name, found);
+    sinks.errors.flush();
     return;
   }
   DefinitionCounts counts;
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
-  out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
+  sinks.out.write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
 // The classic line of a file whose reading failed part-way, after its name line.
@@ -87,14 +87,13 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   sink.write('\n');
 }
 
-// The view of one file, to the end of the run: name line, load, report, then listing and
-// pages, these drawn on as many threads as the file is worth (at most load.jobs),
-// statementsPerChunk at a time.
-[[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
-                                 const std::string& reason, Console* terminal,
-                                 const Options& options, const LoadOptions& load,
-                                 std::size_t statementsPerChunk) {
-  OutputSink& sink = out();
+// The view of one file: name line, load, report, then listing and pages, these drawn on as
+// many threads as the file is worth (at most load.jobs), statementsPerChunk at a time. The
+// view and its threads are left in `standing`.
+int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSource> source,
+             const std::string& reason, Console* terminal, const Options& options,
+             const LoadOptions& load, std::size_t statementsPerChunk, Standing& standing) {
+  OutputSink& sink = sinks.out;
   if (source == nullptr) {
     if (options.format == ReportFormat::Classic) {
       sink.write("Definition file not found: ");
@@ -102,9 +101,9 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
     } else {
       Diagnostics found;
       found.openError = reason;
-      writeReport(name, found, nullptr, options);
+      writeReport(sinks, name, found, nullptr, options);
     }
-    endRun(255);
+    return 255;
   }
   sink.write("Definition file:\t");
   sink.writeForeign(name);
@@ -112,40 +111,39 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   // One team of threads checks the chunks of a large file, then draws its pages; a small file
   // is read and drawn on this thread alone.
   int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
-  ThreadTeam team(static_cast<unsigned>(threads));
+  standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
   LoadOptions loading = load;
   loading.jobs = threads;
-  loading.team = &team;
-  DefinitionView view;
+  loading.team = standing.team.get();
+  standing.view = std::make_unique<DefinitionView>();
+  DefinitionView& view = *standing.view;
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     if (found.readError) {
       writeClassicReadError(sink, name);
-      endRun(255);
+      return 255;
     }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
-      endRun(255);
+      return 255;
     }
   } else {
-    writeReport(name, found, &view.definition, options);
-    if (failed(found, options)) endRun(255);
+    writeReport(sinks, name, found, &view.definition, options);
+    if (failed(found, options)) return 255;
   }
+  if (sinks.failed()) return 255;
   PageWork pages;
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
-  pages.team = &team;
-  view.show(terminal, pages);
-  // The view and the team still stand: taking them down first would cost a large file's run
-  // a millisecond or more that the system spends again as the process ends.
-  endRun(0);
+  pages.team = standing.team.get();
+  view.show(sink, terminal, pages);
+  return 0;
 }
 
 // The classic form of a check: nothing for a sound file; the name line and the report for a
 // faulty one; the open failure on a line of its own.
-void writeClassicCheck(const std::string& name, const Diagnostics& found) {
-  OutputSink& sink = out();
+void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnostics& found) {
   if (found.openError) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
@@ -162,8 +160,9 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
   }
 }
 
-// Every name in turn, each completely; 255 when any is not sound.
-int checkNames(const Options& options) {
+// Every name in turn, each completely; 255 when any is not sound. A failed output ends the
+// check of the names.
+int checkNames(RunSinks& sinks, const Options& options) {
   int status = 0;
   LoadOptions load = loadOptionsFor(options);
   load.keepStatements = false;  // a check draws nothing
@@ -181,64 +180,73 @@ int checkNames(const Options& options) {
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {
-      writeClassicCheck(name, found);
+      writeClassicCheck(sinks.out, name, found);
     } else {
-      writeReport(name, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, name, found, found.openError ? nullptr : &definition, options);
     }
     if (failed(found, options)) status = 255;
+    if (sinks.failed()) break;
   }
   return status;
 }
 
 // A wrong command line: one line that names the problem and one that points to --help, on
 // standard error, and nothing on standard output.
-[[noreturn]] void refuseCommandLine(const std::string& problem) {
-  OutputSink& errors = errorOutput();
+int refuseCommandLine(OutputSink& errors, const std::string& problem) {
   errors.write("tarnvell: ");
   errors.writeForeign(problem);
   errors.write("\nTry 'tarnvell --help' for more information.\n");
-  endRun(2);
+  return 2;
 }
 
-}  // namespace
-
-[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                                  Console* terminal, const LoadOptions& options,
-                                  std::size_t statementsPerChunk) {
-  viewFile(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
-}
-
-void runTarnvell(int argc, char** argv) {
+// The run of the command line, up to its status; the sinks are flushed after it.
+int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   installOutOfMemoryHandler();
   CommandLine command = parseCommandLine(argc, argv, defaultJobs());
-  if (!command.ok()) refuseCommandLine(command.error);
+  if (!command.ok()) return refuseCommandLine(sinks.errors, command.error);
   const Options& options = command.options;
-  OutputSink& sink = out();
+  OutputSink& sink = sinks.out;
   if (options.help) {
     sink.write(helpText());
-    endRun(0);
+    return 0;
   }
   if (options.version) {
     sink.write(kVersionLine);
-    endRun(0);
+    return 0;
   }
-  if (options.lsp) endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO));
+  if (options.lsp) return serveLanguage(STDIN_FILENO, STDOUT_FILENO);
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
-  errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
-  if (options.check) endRun(checkNames(options));
+  sinks.errors.setControlGlyphs(isatty(STDERR_FILENO) != 0);
+  if (options.check) return checkNames(sinks, options);
 
   sink.write(kBanner);
   if (options.names.empty()) {
     sink.write(kUsage);
-    endRun(0);
+    return 0;
   }
   const std::string& name = options.names.front();
-  std::unique_ptr<Console> terminal = openTerminalConsole();
+  std::unique_ptr<Console> terminal = openTerminalConsole(sink);
   std::string reason;
   std::unique_ptr<ByteSource> source = openFileSource(name, reason);
-  viewFile(name, std::move(source), reason, terminal.get(), options, loadOptionsFor(options),
-                 PageWork{}.statementsPerChunk);
+  int status = viewFile(sinks, name, std::move(source), reason, terminal.get(), options,
+                        loadOptionsFor(options), PageWork{}.statementsPerChunk, standing);
+  // Everything written reaches the terminal before it is given back.
+  return finishRun(status, sinks);
+}
+
+}  // namespace
+
+int viewDefinition(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSource> source,
+                   Console* terminal, const LoadOptions& options, std::size_t statementsPerChunk) {
+  Standing standing;
+  int status = viewFile(sinks, name, std::move(source), {}, terminal, Options(), options,
+                        statementsPerChunk, standing);
+  return finishRun(status, sinks);
+}
+
+int runTarnvell(int argc, char** argv, RunSinks& sinks, Standing& standing) {
+  return finishRun(runCommand(argc, argv, sinks, standing), sinks);
 }
 
 }  // namespace tarnvell
