@@ -110,7 +110,7 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
     quote = Quote::ofText(std::string(text.substr(fault.at, fault.length)));
   }
   context.raise(fault.code, fault.cause, reader.line(), quote, origin.offsetOf(fault.at),
-                reader.position(), reader.line());
+                reader.position(), reader.lineAtPosition());
   return false;
 }
 

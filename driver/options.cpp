@@ -22,6 +22,7 @@ enum LongCode : int {
   kLongJobs,
   kLongFormat,
   kLongLsp,
+  kLongStdinName,
   kLongMaxErrors,
 };
 
@@ -32,6 +33,7 @@ const option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kLongJobs},
     {"format", required_argument, nullptr, kLongFormat},
     {"lsp", no_argument, nullptr, kLongLsp},
+    {"stdin-name", required_argument, nullptr, kLongStdinName},
     {"max-errors", required_argument, nullptr, kLongMaxErrors},
     {nullptr, 0, nullptr, 0},
 };
@@ -108,6 +110,10 @@ bool Options::anyWarningShown() const {
   return false;
 }
 
+const std::string& reportedName(const Options& options, const std::string& name) {
+  return name == "-" ? options.stdinName : name;
+}
+
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
   CommandLine result;
   Options& options = result.options;
@@ -123,6 +129,7 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case 'V': case kLongVersion: options.version = true; break;
       case 'c': case kLongCheck: options.check = true; break;
       case kLongLsp: options.lsp = true; break;
+      case kLongStdinName: options.stdinName = optarg; break;
       case 'w': options.warningShown.fill(false); break;
       case 'j': case kLongJobs:
         if (!readJobs(optarg, options.jobs)) {

@@ -25,7 +25,8 @@ struct Options {
   // --max-errors: the faults a file may report in the gnu and json formats before its check
   // stops; 0: every fault. The classic report is always of the first alone.
   std::size_t maxErrors = 1;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // "-" stands for standard input
+  std::string stdinName = "-";     // what reports call standard input
 
   Options() { warningShown.fill(true); }
   bool anyWarningShown() const;
@@ -37,6 +38,9 @@ struct CommandLine {
   std::string error;
   bool ok() const { return error.empty(); }
 };
+
+// The name that reports give the file named `name`: stdinName for "-", else the name itself.
+const std::string& reportedName(const Options& options, const std::string& name);
 
 // Reads argv (which getopt may reorder); `defaultJobs` is the jobs without -j.
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs);

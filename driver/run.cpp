@@ -30,15 +30,17 @@ namespace {
 LoadOptions loadOptionsFor(const Options& options) {
   LoadOptions load;
   load.jobs = std::max(1, options.jobs);
-  load.warnings = options.format != ReportFormat::Classic && options.anyWarningShown();
+  load.warnings = (options.format != ReportFormat::Classic || options.warningsAsErrors) &&
+                  options.anyWarningShown();
   // The classic report is of the first fault alone.
   load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
   return load;
 }
 
-// Drops the warnings that the options do not show (all of them in the classic format).
+// Drops the warnings that the options do not show (all of them in the classic format, unless
+// -Werror makes them count).
 void keepShownWarnings(Diagnostics& found, const Options& options) {
-  if (options.format == ReportFormat::Classic) {
+  if (options.format == ReportFormat::Classic && !options.warningsAsErrors) {
     found.warnings.clear();
     return;
   }
@@ -78,6 +80,20 @@ void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& fo
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
   sinks.out.write(jsonReportLine(name, found, sound ? &counts : nullptr));
+}
+
+// The classic format shows no warning; when -Werror makes them count, they go to standard error
+// in the gnu form, and standard output stays as it is.
+void writeClassicWarnings(RunSinks& sinks, const std::string& name, const Diagnostics& found) {
+  if (found.warnings.empty()) return;
+  if (!sinks.out.flush()) return;
+  for (const Warning& warning : found.warnings) writeGnuWarning(sinks.errors, name, warning);
+  sinks.errors.flush();
+}
+
+// Standard input for "-", else the named file.
+std::unique_ptr<ByteSource> openNamed(const std::string& name, std::string& reason) {
+  return name == "-" ? openStandardInput(reason) : openFileSource(name, reason);
 }
 
 // The classic line of a file whose reading failed part-way, after its name line.
@@ -120,6 +136,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
+    writeClassicWarnings(sinks, name, found);
     if (found.readError) {
       writeClassicReadError(sink, name);
       return 255;
@@ -138,7 +155,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = standing.team.get();
   view.show(sink, terminal, pages);
-  return 0;
+  return failed(found, options) ? 255 : 0;
 }
 
 // The classic form of a check: nothing for a sound file; the name line and the report for a
@@ -172,17 +189,19 @@ int checkNames(RunSinks& sinks, const Options& options) {
     Diagnostics found;
     Definition definition;
     std::string reason;
-    std::unique_ptr<ByteSource> source = openFileSource(name, reason);
+    std::unique_ptr<ByteSource> source = openNamed(name, reason);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       found = definition.load(std::move(source), load);
     }
     keepShownWarnings(found, options);
+    const std::string& shownName = reportedName(options, name);
     if (options.format == ReportFormat::Classic) {
-      writeClassicCheck(sinks.out, name, found);
+      writeClassicWarnings(sinks, shownName, found);
+      writeClassicCheck(sinks.out, shownName, found);
     } else {
-      writeReport(sinks, name, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
     }
     if (failed(found, options)) status = 255;
     if (sinks.failed()) break;
@@ -199,6 +218,17 @@ int refuseCommandLine(OutputSink& errors, const std::string& problem) {
   return 2;
 }
 
+// A view shows one file: each name after the first gets a line on standard error.
+void warnOfExtraNames(OutputSink& errors, const Options& options) {
+  if (options.names.size() < 2) return;
+  for (std::size_t i = 1; i < options.names.size(); ++i) {
+    errors.write("tarnvell: extra operand '");
+    errors.writeForeign(options.names[i]);
+    errors.write("' ignored (use --check to check several files)\n");
+  }
+  errors.flush();
+}
+
 // The run of the command line, up to its status; the sinks are flushed after it.
 int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   installOutOfMemoryHandler();
@@ -211,15 +241,20 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
     return 0;
   }
   if (options.version) {
-    sink.write(kVersionLine);
+    sink.write(kVersionText);
     return 0;
   }
-  if (options.lsp) return serveLanguage(STDIN_FILENO, STDOUT_FILENO);
+  if (options.lsp) {
+    // Standard output is the protocol's stream: nothing else may go there.
+    setOutOfMemoryStream(OutOfMemoryStream::StandardError);
+    return serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   sink.setTerminal(outputIsTerminal());
   sinks.errors.setControlGlyphs(isatty(STDERR_FILENO) != 0);
   if (options.check) return checkNames(sinks, options);
 
+  warnOfExtraNames(sinks.errors, options);
   sink.write(kBanner);
   if (options.names.empty()) {
     sink.write(kUsage);
@@ -228,9 +263,10 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   const std::string& name = options.names.front();
   std::unique_ptr<Console> terminal = openTerminalConsole(sink);
   std::string reason;
-  std::unique_ptr<ByteSource> source = openFileSource(name, reason);
-  int status = viewFile(sinks, name, std::move(source), reason, terminal.get(), options,
-                        loadOptionsFor(options), PageWork{}.statementsPerChunk, standing);
+  std::unique_ptr<ByteSource> source = openNamed(name, reason);
+  int status = viewFile(sinks, reportedName(options, name), std::move(source), reason,
+                        terminal.get(), options, loadOptionsFor(options),
+                        PageWork{}.statementsPerChunk, standing);
   // Everything written reaches the terminal before it is given back.
   return finishRun(status, sinks);
 }

@@ -142,14 +142,18 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 }
 
 const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
-  std::string_view bytes = statements.bytes(i);
+  VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
+  return treeOf(statements.bytes(i), variablesBefore, statements.line(i), arena, withActions);
+}
+
+const PatternNode* Definition::treeOf(std::string_view bytes, const VariableLookup& variables,
+                                      std::int64_t line, Arena& arena, bool withActions) {
   LineReader reader;
   reader.openMemory(bytes);
-  VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
-  ParseContext context(reader, variablesBefore, &arena);
+  ParseContext context(reader, variables, &arena);
   context.buildActions = withActions;
   PatternNode* root = arena.make<PatternNode>();
-  parsePatternPart(context, root, statements.line(i));
+  parsePatternPart(context, root, line);
   return root;
 }
 

@@ -72,6 +72,10 @@ struct Definition {
   // Statement i's tree (its root), built in `arena`; its events hold their compiled actions
   // when `withActions` (a drawing needs none). Safe on any number of threads at once.
   const PatternNode* statementTree(std::size_t i, Arena& arena, bool withActions = true) const;
+  // The tree of a statement checked before, from its bytes (from the character after its
+  // leading '.' on; they may run on past its "?."), built in `arena`.
+  static const PatternNode* treeOf(std::string_view bytes, const VariableLookup& variables,
+                                   std::int64_t line, Arena& arena, bool withActions);
 
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;

@@ -283,11 +283,13 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   "unread; it probably belongs on a line of its own or inside the statement",
                   reader_.position() - 1);
   }
-  definition_.statements.add(reader_.held(begin + 1, end), begin, line, variablesBefore);
+  std::string_view bytes = reader_.held(begin + 1, end);
+  definition_.statements.add(bytes, begin, line, variablesBefore);
   if (context_.outline != nullptr && context_.outlineItems) {
+    // Its name from its own bytes: they are kept only when the statements are.
     Arena arena;
     record(ItemKind::Statement, begin, line,
-           statementName(*definition_.statementTree(definition_.statementCount() - 1, arena)));
+           statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
   }
   return true;
 }

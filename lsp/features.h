@@ -23,8 +23,9 @@ nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, 
 nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri);
 // A Hover, or null where there is nothing to tell.
 nlohmann::json hoverAt(const CheckedText& checked, Position at);
-// DocumentSymbol[] in file order; the variables under the vars line that declares them.
-nlohmann::json symbolsOf(const CheckedText& checked);
+// DocumentSymbol[] in file order, as JSON text; the variables under the vars line that
+// declares them.
+std::string symbolsOf(const CheckedText& checked);
 // The Location of the declaration of the variable named here, or null.
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri);
 // CompletionItem[] for this place (maybe empty).

@@ -30,7 +30,7 @@ Fault& ParseContext::raiseAtReader(ErrorCode code, Taken taken, FaultCause cause
   std::uint64_t position = reader.position();
   auto back = static_cast<std::uint64_t>(taken);
   std::uint64_t from = position > back ? position - back : 0;
-  return raise(code, cause, reader.line(), Quote::fileLineFrom(from), from, position, reader.line());
+  return raise(code, cause, reader.line(), Quote::fileLineFrom(from), from, position, reader.lineAtPosition());
 }
 
 }  // namespace tarnvell

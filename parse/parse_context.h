@@ -84,7 +84,7 @@ struct ParseContext {
   // `namedLine`: the line that the message names, if any.
   void warn(std::string_view name, std::string message, std::uint64_t offset,
             std::int64_t namedLine = 0) {
-    warnAt(name, std::move(message), offset, reader.position(), reader.line(), namedLine);
+    warnAt(name, std::move(message), offset, reader.position(), reader.lineAtPosition(), namedLine);
   }
   void warnAt(std::string_view name, std::string message, std::uint64_t offset,
               std::uint64_t anchorOffset, std::int64_t anchorLine, std::int64_t namedLine = 0) {

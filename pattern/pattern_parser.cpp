@@ -130,7 +130,7 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
 
 bool StatementParser::failTooManyLinks() {
   std::uint64_t at = reader_.position();
-  context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.line());
+  context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
   return false;
 }
 

@@ -124,11 +124,22 @@ TEST(LspSession, Lifecycle) {
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
+// [[[...]]], built without recursion.
+json nestedArrays(int depth) {
+  json value = json::array();
+  for (int i = 1; i < depth; ++i) {
+    json outer = json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
 TEST(LspSession, UnknownAndMalformedMessages) {
   const Exchange exchanges[] = {
       {"an unknown request, an unknown notification, then one that is known",
-       {{initialize(), request(2, "textDocument/rename"), notification("$/setTrace"), request(3, "shutdown")}},
-       {result(1, capabilities()), error(2, rpc::MethodNotFound, "unknown method textDocument/rename"),
+       {{initialize(), request(2, "textDocument/moniker"), notification("$/setTrace"), request(3, "shutdown")}},
+       {result(1, capabilities()), error(2, rpc::MethodNotFound, "unknown method textDocument/moniker"),
         result(3, nullptr)},
        std::nullopt},
       {"a body that is no JSON, then the server goes on",
@@ -143,7 +154,13 @@ TEST(LspSession, UnknownAndMalformedMessages) {
        {result(1, capabilities()), error(nullptr, rpc::InvalidRequest, "a message must be a JSON object"),
         error(4, rpc::InvalidRequest, "a message without a method"),
         error(5, rpc::InvalidRequest, "the method is not a string"),
-        error(nullptr, rpc::InvalidRequest, "the id is neither a number nor a string")},
+        error(nullptr, rpc::InvalidRequest, "the id is neither a number, a string nor null")},
+       std::nullopt},
+      {"a null id and a fractional one are ids",
+       {{initialize(), json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"method", "textDocument/moniker"}},
+         json{{"jsonrpc", "2.0"}, {"id", 2.5}, {"method", "shutdown"}}}},
+       {result(1, capabilities()), error(nullptr, rpc::MethodNotFound, "unknown method textDocument/moniker"),
+        {{"jsonrpc", "2.0"}, {"id", 2.5}, {"result", nullptr}}},
        std::nullopt},
       {"parameters that do not fit",
        {{initialize(), request(2, "textDocument/hover", {{"textDocument", 3}}),
@@ -159,6 +176,24 @@ TEST(LspSession, UnknownAndMalformedMessages) {
        std::nullopt},
   };
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
+}
+
+// An id that nests deeper than any stack would hold a copy of is neither copied nor walked.
+TEST(LspSession, AnIdOfAnotherKindIsAnsweredWithANullId) {
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  json deep = {{"jsonrpc", "2.0"}, {"method", 7}};
+  deep["id"] = nestedArrays(70000);
+  session.receive(std::move(deep));
+  json deepObject = {{"jsonrpc", "2.0"}, {"method", "shutdown"}};
+  deepObject["id"] = json::object();
+  deepObject["id"]["a"] = nestedArrays(70000);
+  session.receive(std::move(deepObject));
+  session.receive(json{{"jsonrpc", "2.0"}, {"id", true}});
+  const json refused = error(nullptr, rpc::InvalidRequest, "the id is neither a number, a string nor null");
+  ASSERT_EQ(recorder.sent.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(recorder.sent[i], refused) << i;
 }
 
 // A sound file: a comment, a vars line, a statement whose event uses the variable, and an
