@@ -1,25 +1,14 @@
-// The buffered standard output and standard error: write whole buffers with write(2), and end
-// the run when the descriptor is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
+// The buffered standard output and standard error: write whole buffers with write(2); a
+// descriptor that is gone fails the sink (a closed pipe ends the process as SIGPIPE does).
 #include "console/output_sink.h"
 
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
-#include "console/end_run.h"
 #include "console/glyphs.h"
 
 namespace tarnvell {
-
-OutputSink& out() {
-  static OutputSink sink(STDOUT_FILENO);
-  return sink;
-}
-
-OutputSink& errorOutput() {
-  static OutputSink sink(STDERR_FILENO);
-  return sink;
-}
 
 void OutputSink::write(std::string_view text) {
   if (text.size() >= kFlushAt && capture_ == nullptr && copy_ == nullptr) {
@@ -85,10 +74,7 @@ void OutputSink::send(const char* bytes, std::size_t size) {
       failed_ = true;
     }
   }
-  if (failed_) {
-    buffer_.clear();
-    endRun(255);
-  }
+  if (failed_) buffer_.clear();
 }
 
 void OutputSink::reset() {

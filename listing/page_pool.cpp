@@ -49,13 +49,13 @@ void drawChunk(const Definition& definition, Drawer& drawer, std::size_t first, 
 }
 
 void drawInline(const Definition& definition, std::size_t perChunk,
-                const std::function<void(std::string_view)>& write) {
+                const std::function<bool(std::string_view)>& write) {
   Drawer drawer;
   std::string text;
   std::size_t count = definition.statementCount();
   for (std::size_t first = 0; first < count; first += perChunk) {
     drawChunk(definition, drawer, first, std::min(count, first + perChunk), text);
-    write(text);
+    if (!write(text)) return;
   }
 }
 
@@ -66,8 +66,8 @@ void drawInline(const Definition& definition, std::size_t perChunk,
 // Chunks are marked drawn without a lock: a thread sleeps only when it must wait, and is
 // woken only when it sleeps, the writer once for a run of chunks. Workers touch only their
 // own Canvas, their chunk's buffer, the loaded trees (unchanged after the load) and the
-// pool's counters, never the output: the run may end on the writer's thread (std::exit in
-// the program) while they are still drawing.
+// pool's counters, never the output, which is the writer's alone; when the writer stops
+// early, they are stopped and joined before drawPages returns.
 class PagePool {
  public:
   PagePool(const Definition& definition, const PageWork& work, ThreadTeam& team)
@@ -223,7 +223,7 @@ class PagePool {
 }  // namespace
 
 void drawPages(const Definition& definition, const PageWork& work,
-               const std::function<void(std::string_view)>& write) {
+               const std::function<bool(std::string_view)>& write) {
   std::size_t perChunk = statementsPerChunk(definition, work);
   if (work.workers <= 1 || definition.statementCount() <= perChunk) {
     drawInline(definition, perChunk, write);
@@ -240,11 +240,16 @@ void drawPages(const Definition& definition, const PageWork& work,
     drawInline(definition, perChunk, write);
     return;
   }
-  while (const std::string* text = pool.nextChunk()) write(*text);
+  while (const std::string* text = pool.nextChunk()) {
+    if (!write(*text)) return;
+  }
 }
 
-void writePipePages(const Definition& definition, const PageWork& work) {
-  drawPages(definition, work, [](std::string_view text) { out().write(text); });
+void writePipePages(OutputSink& sink, const Definition& definition, const PageWork& work) {
+  drawPages(definition, work, [&](std::string_view text) {
+    sink.write(text);
+    return !sink.failed();
+  });
 }
 
 }  // namespace tarnvell

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/output_sink.h"
 #include "loader/definition.h"
 
 namespace tarnvell {
@@ -24,12 +25,13 @@ struct PageWork {
 };
 
 // Draws the page of every statement of the definition and hands the page texts to `write` in
-// statement order, a chunk at a time, on the calling thread. When `write` throws, the workers
-// are stopped and joined before the exception goes on.
+// statement order, a chunk at a time, on the calling thread, until it returns false (the
+// output has failed: no more is drawn). When `write` throws, the workers are stopped and
+// joined before the exception goes on.
 void drawPages(const Definition& definition, const PageWork& work,
-               const std::function<void(std::string_view)>& write);
+               const std::function<bool(std::string_view)>& write);
 
-// The same, written to standard output.
-void writePipePages(const Definition& definition, const PageWork& work);
+// The same, written to the sink.
+void writePipePages(OutputSink& sink, const Definition& definition, const PageWork& work);
 
 }  // namespace tarnvell
