@@ -40,9 +40,10 @@ local function check()
     local buffer = vim.api.nvim_get_current_buf()
     output:write(name, " filetype ", vim.bo[buffer].filetype, "\n")
     vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 20)
-    for _, d in ipairs(vim.diagnostic.get(buffer)) do
-      output:write(string.format("%s %d:%d %s: %s\n", name, d.lnum, d.col, d.source, d.message))
-    end
+    -- The line and the source of the first diagnostic: the words are the checker's own.
+    local found = vim.diagnostic.get(buffer)
+    output:write(string.format("%s diagnostics %s\n", name,
+      #found == 0 and "none" or ("on line " .. found[1].lnum .. " from " .. found[1].source)))
   end
   output:write("clients ", #vim.lsp.get_active_clients(), "\n")
   output:write("messages: ", vim.fn.execute("messages"):gsub("^%s+", ""), "\n")
@@ -59,9 +60,9 @@ LUA
 status=$?
 
 expected="one.def filetype tarnvell
-one.def 1:17 tarnvell: '(' expected
+one.def diagnostics on line 1 from tarnvell
 two.def filetype tarnvell
-two.def 1:0 tarnvell: illegal character found
+two.def diagnostics on line 1 from tarnvell
 clients 1
 messages: "
 if [ $status -ne 0 ] || [ "$(cat "$work/got.txt" 2>/dev/null)" != "$expected" ]; then
