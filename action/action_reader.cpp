@@ -103,20 +103,30 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   }
   if (sound) return true;
   // Every report about this text carries the line on which its closing '.' stands.
-  FoundFault found;
-  found.fault.code = fault.code;
-  found.fault.cause = fault.cause;
-  found.fault.classicLine = reader.line();
-  found.fault.quoted = fault.quote != ActionFault::Quote::Nothing;
-  if (fault.quote == ActionFault::Quote::Rest && fault.at < text.size()) {
-    found.fault.quote = text.substr(fault.at);
+  Quote quote = Quote::nothing();
+  if (fault.quote == ActionFault::Quote::Rest) {
+    quote = Quote::ofText(fault.at < text.size() ? std::string(text.substr(fault.at)) : std::string());
   } else if (fault.quote == ActionFault::Quote::Name) {
-    found.fault.quote = text.substr(fault.at, fault.length);
+    quote = Quote::ofText(std::string(text.substr(fault.at, fault.length)));
   }
-  found.fault.place.offset = origin.offsetOf(fault.at);
-  found.anchorOffset = reader.position();
-  found.anchorLine = reader.line();
-  return context.failWithText(std::move(found));
+  Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote,
+                                origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at),
+                                reader.position(), reader.lineAtPosition());
+  raised.plain = std::move(fault.plain);
+  if (fault.fix) {
+    std::uint64_t from = origin.offsetOf(fault.fix->at);
+    context.fixAt(from, origin.offsetOf(fault.fix->at + fault.fix->length) - from,
+                  std::move(fault.fix->replacement));
+  }
+  if (fault.note) {
+    context.noteAt(std::move(fault.note->message), origin.offsetOf(fault.note->at), reader.position(),
+                   reader.lineAtPosition());
+  }
+  if (!closedByDot) {
+    context.noteAt("the action text began here, and the file ends before its closing '.'", start,
+                   reader.position(), reader.lineAtPosition());
+  }
+  return false;
 }
 
 }  // namespace tarnvell

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/utf8_text.h"
+
 namespace tarnvell {
 
 namespace {
@@ -67,12 +69,53 @@ void appendControlGlyphs(std::string_view text, std::string& into) {
   const char* end = run + text.size();
   for (const char* p = run; p != end; ++p) {
     unsigned char byte = static_cast<unsigned char>(*p);
-    if ((byte >= 32 && byte != 127) || byte == '\n' || byte == '\t') continue;
+    // A C1 control in UTF-8 form, 0xC2 and 0x80..0x9F, shows as the glyphs of both bytes.
+    bool c1 = byte == 0xC2 && end - p > 1 && static_cast<unsigned char>(p[1]) >= 0x80 &&
+              static_cast<unsigned char>(p[1]) < 0xA0;
+    if (((byte >= 32 && byte != 127) || byte == '\n' || byte == '\t') && !c1) continue;
     into.append(run, p);
     appendUtf8(kGlyphs[byte], into);
+    if (c1) appendUtf8(kGlyphs[static_cast<unsigned char>(*++p)], into);
     run = p + 1;
   }
   into.append(run, end);
+}
+
+std::size_t appendUtf8Glyphs(std::string_view text, std::string& into, bool plainLine) {
+  into.reserve(into.size() + text.size());
+  std::size_t columns = 0;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 32 && byte < 127) {
+      ++columns;
+      ++at;
+      continue;
+    }
+    if (plainLine && (byte == '\n' || byte == '\t')) {
+      ++at;
+      continue;
+    }
+    std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(text, at);
+    if (length > 1) {
+      char32_t code = utf8CodePoint(text, at, length);
+      if (!isControlCharacter(code)) {
+        columns += static_cast<std::size_t>(displayWidth(code));
+        at += length;
+        continue;
+      }
+    }
+    // A control character, a C1 one in UTF-8 form among them, or a byte outside a sequence:
+    // the glyph of each of its bytes.
+    if (length == 0) length = 1;
+    into.append(text.data() + run, at - run);
+    for (std::size_t i = 0; i < length; ++i) appendUtf8(kGlyphs[static_cast<unsigned char>(text[at + i])], into);
+    columns += length;
+    at += length;
+    run = at;
+  }
+  into.append(text.data() + run, text.size() - run);
+  return columns;
 }
 
 void appendCellGlyph(unsigned char cell, std::string& into) {

@@ -1,5 +1,5 @@
-// The buffered standard output and standard error: write whole buffers with write(2), and end
-// the run when the descriptor is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
+// The buffered standard output and standard error: write whole buffers with write(2); a
+// descriptor that is gone fails the sink (a closed pipe ends the process as SIGPIPE does).
 #include "console/output_sink.h"
 
 #include <algorithm>
@@ -9,20 +9,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "console/end_run.h"
 #include "console/glyphs.h"
 
 namespace tarnvell {
-
-OutputSink& out() {
-  static OutputSink sink(STDOUT_FILENO);
-  return sink;
-}
-
-OutputSink& errorOutput() {
-  static OutputSink sink(STDERR_FILENO);
-  return sink;
-}
 
 void OutputSink::write(std::string_view text) {
   if (text.size() >= kFlushAt && capture_ == nullptr && copy_ == nullptr) {
@@ -98,10 +87,7 @@ void OutputSink::send(const char* bytes, std::size_t size) {
       failed_ = true;
     }
   }
-  if (failed_) {
-    buffer_.clear();
-    endRun(255);
-  }
+  if (failed_) buffer_.clear();
 }
 
 void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
@@ -131,10 +117,7 @@ void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
     }
     skip += left;
   }
-  if (failed_) {
-    buffer_.clear();
-    endRun(255);
-  }
+  if (failed_) buffer_.clear();
 }
 
 void OutputSink::reset() {

@@ -22,11 +22,11 @@ namespace {
 
 class TerminalConsole : public Console {
  public:
-  explicit TerminalConsole(bool keysReadable) : keysReadable_(keysReadable) {
-    out().copySentInto(&listing_);
+  TerminalConsole(OutputSink& sink, bool keysReadable) : sink_(sink), keysReadable_(keysReadable) {
+    sink_.copySentInto(&listing_);
   }
   ~TerminalConsole() override {
-    out().copySentInto(nullptr);
+    sink_.copySentInto(nullptr);
     giveBackControllingTerminal();
   }
 
@@ -38,7 +38,7 @@ class TerminalConsole : public Console {
   }
 
   void show(const Frame& frame) override {
-    OutputSink& sink = out();
+    OutputSink& sink = sink_;
     if (onListing_) {
       onListing_ = false;
       std::string().swap(listing_);
@@ -68,12 +68,12 @@ class TerminalConsole : public Console {
     return key;
   }
 
-  void clear() override { out().writeRaw(kClearTerminal); }
+  void clear() override { sink_.writeRaw(kClearTerminal); }
 
  private:
   // The listing (again, after the terminal was used meanwhile) and its prompt on the last row.
   void paintListing(bool again) {
-    OutputSink& sink = out();
+    OutputSink& sink = sink_;
     if (again) {
       sink.writeRaw(kClearTerminal);
       sink.writeRaw(listing_);
@@ -90,6 +90,7 @@ class TerminalConsole : public Console {
     sink.flush();
   }
 
+  OutputSink& sink_;
   std::string listing_;
   std::string listingPrompt_;
   std::string keyBytes_;
@@ -106,11 +107,11 @@ bool outputIsTerminal() {
          std::strcmp(term, "dumb") != 0;
 }
 
-std::unique_ptr<Console> openTerminalConsole() {
+std::unique_ptr<Console> openTerminalConsole(OutputSink& sink) {
   if (!outputIsTerminal()) return nullptr;
   bool keysReadable = takeControllingTerminal();
   if (keysReadable) setRunCleanup(giveBackControllingTerminal);
-  return std::make_unique<TerminalConsole>(keysReadable);
+  return std::make_unique<TerminalConsole>(sink, keysReadable);
 }
 
 }  // namespace tarnvell

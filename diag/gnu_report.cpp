@@ -6,20 +6,8 @@
 #include <cstdio>
 
 #include "diag/plain_message.h"
-#include "diag/utf8_sequence.h"
 
 namespace tarnvell {
-
-std::string caretPadding(std::string_view sourceLine, std::size_t index) {
-  if (index > sourceLine.size()) index = sourceLine.size();
-  std::string padding;
-  for (std::size_t at = 0; at < index;) {
-    padding.push_back(sourceLine[at] == '\t' ? '\t' : ' ');
-    std::size_t length = utf8SequenceLength(sourceLine, at);
-    at += length == 0 ? 1 : length;
-  }
-  return padding;
-}
 
 static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place& place,
                             std::string_view severity, std::string_view message,
@@ -38,12 +26,15 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
     sink.write(warningName);
     sink.write(']');
   }
+  // The caret line's gutter is as wide as the line number's, however many digits it has.
   char number[32];
-  std::snprintf(number, sizeof number, " %5lld | ", static_cast<long long>(place.line));
+  int gutter = std::snprintf(number, sizeof number, " %5lld | ", static_cast<long long>(place.line));
   sink.write('\n');
   sink.write(number);
   sink.writeForeign(place.sourceLine);
-  sink.write("\n       | ");
+  sink.write('\n');
+  sink.write(std::string(static_cast<std::size_t>(gutter - 2), ' '));
+  sink.write("| ");
   sink.write(caretPadding(place.sourceLine, place.indexInLine));
   sink.write("^\n");
 }

@@ -7,6 +7,7 @@
 
 #include "console/output_sink.h"
 #include "diag/fault.h"
+#include "diag/place.h"  // caretPadding
 
 namespace tarnvell {
 
@@ -22,9 +23,5 @@ void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnost
 
 // What a fix-it does, as its line shows it: "insert 'Y'", "remove 'X'", "replace 'X' with 'Y'".
 std::string fixItSummary(const FixIt& fixIt);
-
-// The blanks and tabs that bring a caret under sourceLine[index]: a tab for each tab before
-// it, a blank for each other character (a whole UTF-8 sequence being one).
-std::string caretPadding(std::string_view sourceLine, std::size_t index);
 
 }  // namespace tarnvell

@@ -1,6 +1,8 @@
 // Writing json reports with nlohmann::ordered_json, which keeps the keys in the order given.
 // The library takes only UTF-8 strings, so every byte that belongs to no UTF-8 character is
-// carried through the dump by a marker and written as \u00XX afterwards.
+// carried through the dump by a marker and written as \u00XX afterwards; so is DEL, and every
+// C1 control (U+0080..U+009F), which the library would write as it is and which a terminal
+// would act on.
 #include "diag/json_report.h"
 
 #include <nlohmann/json.hpp>
@@ -14,8 +16,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The marker is the byte 1, which the dump always writes as \u0001: a stray byte b becomes 1
-// and b's two hex digits, and a byte 1 of the text is doubled.
+// The marker is the byte 1, which the dump always writes as \u0001: a stray byte b (or DEL, or
+// a C1 control) becomes 1 and its two hex digits, and a byte 1 of the text is doubled.
 constexpr char kMarker = '\x01';
 constexpr std::string_view kDumpedMarker = "\\u0001";
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -23,14 +25,22 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 std::string marked(std::string_view text) {
   std::string result;
   result.reserve(text.size());
+  auto escape = [&](unsigned code) {
+    result.push_back(kMarker);
+    result.push_back(kHexDigits[code >> 4]);
+    result.push_back(kHexDigits[code & 15]);
+  };
   for (std::size_t at = 0; at < text.size();) {
     std::size_t length = utf8SequenceLength(text, at);
     if (length == 0) {
-      auto byte = static_cast<unsigned char>(text[at]);
-      result.push_back(kMarker);
-      result.push_back(kHexDigits[byte >> 4]);
-      result.push_back(kHexDigits[byte & 15]);
+      escape(static_cast<unsigned char>(text[at]));
       ++at;
+      continue;
+    }
+    char32_t code = utf8CodePoint(text, at, length);
+    if (code >= 0x7F && isControlCharacter(code)) {
+      escape(static_cast<unsigned>(code));
+      at += length;
       continue;
     }
     if (text[at] == kMarker) result.push_back(kMarker);

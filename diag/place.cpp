@@ -1,5 +1,6 @@
 // Places are resolved when a fault or a warning is found, while the reader still holds the
-// line it stands on; what lies after it on that line is read on from the source.
+// line it stands on; what lies after it on that line is read on from the source. Columns
+// count what a terminal shows: a character's display width, a tab to the next 8k+1.
 #include "diag/place.h"
 
 #include <algorithm>
@@ -9,42 +10,54 @@
 
 namespace tarnvell {
 
+std::string caretPadding(std::string_view sourceLine, std::size_t index) {
+  std::string_view before = sourceLine.substr(0, std::min(index, sourceLine.size()));
+  std::string padding;
+  for (std::size_t at = 0; at < before.size();) {
+    if (before[at] == '\t') {
+      padding.push_back('\t');
+      ++at;
+      continue;
+    }
+    std::size_t length = utf8SequenceLength(before, at);
+    int width = length == 0 ? 1 : displayWidth(utf8CodePoint(before, at, length));
+    padding.append(static_cast<std::size_t>(width), ' ');
+    at += length == 0 ? 1 : length;
+  }
+  return padding;
+}
+
 Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffset,
               std::int64_t anchorLine) {
   Place place;
-  place.offset = offset;
-  std::uint64_t end = std::max(reader.lineEndAfter(offset), offset);
+  // The source line runs to its line feed, past a Ctrl-Z that ended the input on it.
+  std::uint64_t end = std::max(reader.lineFeedAfter(offset), offset);
   std::uint64_t start = reader.lineStartBefore(offset);
+  // A place on carriage returns, which the reader drops, is the character after them.
+  std::string_view rest = reader.held(offset, end);
+  while (!rest.empty() && rest.front() == '\r') {
+    rest.remove_prefix(1);
+    ++offset;
+  }
+  place.offset = offset;
   std::string_view between = reader.held(std::min(offset, anchorOffset), std::max(offset, anchorOffset));
   auto feeds = static_cast<std::int64_t>(std::count(between.begin(), between.end(), '\n'));
   place.line = offset <= anchorOffset ? anchorLine - feeds : anchorLine + feeds;
 
   std::string_view line = reader.held(start, end);
   std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(offset - start, line.size()));
-  std::int64_t column = 1;
-  for (std::size_t i = 0; i < before;) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '\t') {
-      column = (column - 1) / 8 * 8 + 9;
-      ++i;
-      continue;
-    }
-    // A sequence cut short by the place counts byte by byte, as the caret's padding does.
-    std::size_t length = utf8SequenceLength(std::string_view(line).substr(0, before), i);
-    i += length == 0 ? 1 : length;
-    ++column;
-  }
-  place.column = column;
   place.sourceLine.reserve(line.size());
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '\r') continue;
     if (i < before) ++place.indexInLine;
     place.sourceLine.push_back(line[i]);
   }
+  // The column is where the caret's padding brings it: tabs to the next 8k+1.
+  std::int64_t column = 1;
+  for (char c : caretPadding(place.sourceLine, place.indexInLine)) {
+    column = c == '\t' ? (column - 1) / 8 * 8 + 9 : column + 1;
+  }
+  place.column = column;
   return place;
 }
 

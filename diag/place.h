@@ -1,10 +1,11 @@
 // The place of a fault or a warning, resolved from the bytes the reader still holds: the
-// line, the column by the GNU rule, the source line that a report shows; and the classic
+// line, the column as editors count it, the source line that a report shows; and the classic
 // quote of a fault that quotes the file.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "diag/fault.h"
 #include "reader/line_reader.h"
@@ -17,5 +18,11 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
 
 // The file from `offset` to the end of its line, carriage returns dropped.
 std::string quoteFrom(LineReader& reader, std::uint64_t offset);
+
+// The blanks and tabs that bring a caret under sourceLine[index], one for each column that
+// the bytes before it take as the place's column counts them: a tab for a tab, as many
+// blanks as a character is wide (none for a combining mark), one for each byte outside a
+// well-formed sequence or of a sequence that the index cuts.
+std::string caretPadding(std::string_view sourceLine, std::size_t index);
 
 }  // namespace tarnvell

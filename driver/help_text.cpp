@@ -7,7 +7,11 @@
 
 namespace tarnvell {
 
-const char kVersionLine[] = "tarnvell 1.00\n";
+const char kVersionText[] =
+    "tarnvell 1.00\n"
+    "Copyright (c) 2026 The Tarnvell authors\n"
+    "License MIT: the MIT License <https://opensource.org/licenses/MIT>\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 static const char kHelpHead[] =
     "Usage: tarnvell [OPTION]... FILE\n"
@@ -15,7 +19,7 @@ static const char kHelpHead[] =
     "Check a definition file and show what it holds: its string settings and\n"
     "variables, then each keyword statement drawn as a small tree, one page per key\n"
     "press. With --check, check every FILE in turn and show nothing but what is\n"
-    "wrong.\n"
+    "wrong. A FILE of - is standard input.\n"
     "\n"
     "Options:\n"
     "  -c, --check          check only: no banner, listing or pages; a sound file\n"
@@ -24,18 +28,24 @@ static const char kHelpHead[] =
     "                       default without --check), gnu (standard error,\n"
     "                       FILE:LINE:COLUMN; the default with --check) or json (one\n"
     "                       JSON object per file and line, on standard output)\n"
+    "      --max-errors=N   report up to N faults of a file in the gnu and json\n"
+    "                       formats, reading on after each (0: all; default 1)\n"
     "  -j, --jobs=N         read and draw on N threads (0 or 1: one); the default is\n"
     "                       the CPUs this process may run on, at most 8\n"
     "  -w                   show no warnings\n"
     "  -WNAME               show the warning NAME (after -w, say)\n"
     "  -Wno-NAME            do not show the warning NAME\n"
-    "  -Werror              count every warning shown as a fault\n"
+    "  -Werror              count every warning shown as a fault (in the classic\n"
+    "                       format they are then shown on standard error)\n"
+    "  -Wno-error           count warnings as warnings again (the default)\n"
+    "      --stdin-name=NAME\n"
+    "                       the name that reports give standard input (default: -)\n"
     "      --lsp            serve editors by the language server protocol on standard\n"
     "                       input and output\n"
     "  -h, --help           show this help and end\n"
     "  -V, --version        show the version and end\n"
     "\n"
-    "Warnings, shown in the gnu and json formats (never in the classic one):\n";
+    "Warnings, shown in the gnu and json formats (in the classic one with -Werror):\n";
 
 static const char kHelpTail[] =
     "\n"
@@ -45,7 +55,10 @@ static const char kHelpTail[] =
     "  255  a file could not be opened or held a fault, or a warning counted as a\n"
     "       fault, or the output could not be written\n"
     "\n"
-    "Full documentation: man tarnvell (in the source tree: man -l man/tarnvell.1)\n";
+    "Full documentation: man tarnvell (in the source tree: man -l man/tarnvell.1)\n"
+    "\n"
+    "Report bugs to: bugs@tarnvell.org\n"
+    "Tarnvell home page: <https://tarnvell.org/>\n";
 
 std::string helpText() {
   std::string text = kHelpHead;

@@ -9,7 +9,7 @@ namespace tarnvell {
 // where the manual page is.
 std::string helpText();
 
-// The version line.
-extern const char kVersionLine[];
+// The version text: the name and version, the copyright, the licence and the warranty.
+extern const char kVersionText[];
 
 }  // namespace tarnvell

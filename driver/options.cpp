@@ -22,6 +22,8 @@ enum LongCode : int {
   kLongJobs,
   kLongFormat,
   kLongLsp,
+  kLongStdinName,
+  kLongMaxErrors,
 };
 
 const option kLongOptions[] = {
@@ -31,6 +33,8 @@ const option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kLongJobs},
     {"format", required_argument, nullptr, kLongFormat},
     {"lsp", no_argument, nullptr, kLongLsp},
+    {"stdin-name", required_argument, nullptr, kLongStdinName},
+    {"max-errors", required_argument, nullptr, kLongMaxErrors},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -58,6 +62,17 @@ bool readJobs(const char* text, int& jobs) {
   if (*end != '\0') return false;
   if (errno == ERANGE || value > kMaxJobs) value = kMaxJobs;
   jobs = value < 1 ? 1 : static_cast<int>(value);
+  return true;
+}
+
+// A count of faults: digits alone; one too large for any file means no limit, as 0 does.
+bool readMaxErrors(const char* text, std::size_t& count) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0') return false;
+  count = errno == ERANGE ? 0 : static_cast<std::size_t>(value);
   return true;
 }
 
@@ -95,6 +110,10 @@ bool Options::anyWarningShown() const {
   return false;
 }
 
+const std::string& reportedName(const Options& options, const std::string& name) {
+  return name == "-" ? options.stdinName : name;
+}
+
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
   CommandLine result;
   Options& options = result.options;
@@ -110,10 +129,16 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case 'V': case kLongVersion: options.version = true; break;
       case 'c': case kLongCheck: options.check = true; break;
       case kLongLsp: options.lsp = true; break;
+      case kLongStdinName: options.stdinName = optarg; break;
       case 'w': options.warningShown.fill(false); break;
       case 'j': case kLongJobs:
         if (!readJobs(optarg, options.jobs)) {
           result.error = "invalid number of jobs '" + std::string(optarg) + "'";
+        }
+        break;
+      case kLongMaxErrors:
+        if (!readMaxErrors(optarg, options.maxErrors)) {
+          result.error = "invalid number of errors '" + std::string(optarg) + "'";
         }
         break;
       case kLongFormat:

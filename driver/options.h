@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ struct Options {
   int jobs = 1;                                 // threads that read and draw, >= 1
   std::array<bool, kWarningCount> warningShown;  // by index in kWarningNames
   bool warningsAsErrors = false;
-  std::vector<std::string> names;
+  // --max-errors: the faults a file may report in the gnu and json formats before its check
+  // stops; 0: every fault. The classic report is always of the first alone.
+  std::size_t maxErrors = 1;
+  std::vector<std::string> names;  // "-" stands for standard input
+  std::string stdinName = "-";     // what reports call standard input
 
   Options() { warningShown.fill(true); }
   bool anyWarningShown() const;
@@ -33,6 +38,9 @@ struct CommandLine {
   std::string error;
   bool ok() const { return error.empty(); }
 };
+
+// The name that reports give the file named `name`: stdinName for "-", else the name itself.
+const std::string& reportedName(const Options& options, const std::string& name);
 
 // Reads argv (which getopt may reorder); `defaultJobs` is the jobs without -j.
 CommandLine parseCommandLine(int argc, char** argv, int defaultJobs);

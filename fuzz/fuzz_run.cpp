@@ -1,8 +1,7 @@
 // The fuzz target: whole runs (load, listing, pipe-mode pages) over each input, held in
 // memory, on one thread and on several, then the same input loaded with warnings and written
-// as gnu and json reports. The end of a run throws back to here, so that a report or a fault
-// ends the input and not the fuzzing process; a json line that does not parse back, or runs
-// on one thread and on several that differ, are a crash.
+// as gnu and json reports. Every run returns its status here; a json line that does not parse
+// back, or runs on one thread and on several that differ, are a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
@@ -21,12 +19,6 @@
 
 namespace {
 
-struct RunEnded {
-  int status;
-};
-
-[[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
-
 struct Run {
   std::string output;
   int status = 0;
@@ -35,22 +27,17 @@ struct Run {
 Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   using namespace tarnvell;
   Run run;
-  OutputSink& sink = out();
-  sink.reset();
-  sink.captureInto(&run.output);
-  setRunEnder(throwRunEnded);
-  try {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    LoadOptions options;
-    options.jobs = static_cast<int>(jobs);
-    if (jobs > 1) options.chunkBytes = 16 + size / 16;  // some 16 chunks, so that threads check
-    viewDefinition("fuzz.def", std::make_unique<MemorySource>(std::move(bytes)), nullptr,
-                    options, jobs == 1 ? 256 : 1);
-    endRun(0);
-  } catch (const RunEnded& ended) {
-    run.status = ended.status;
-  }
-  sink.captureInto(nullptr);
+  OutputSink out(-1);
+  OutputSink errors(-1);
+  out.captureInto(&run.output);
+  errors.captureInto(&run.output);
+  RunSinks sinks{out, errors};
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  LoadOptions options;
+  options.jobs = static_cast<int>(jobs);
+  if (jobs > 1) options.chunkBytes = 16 + size / 16;  // some 16 chunks, so that threads check
+  run.status = viewDefinition(sinks, "fuzz.def", std::make_unique<MemorySource>(std::move(bytes)),
+                              nullptr, options, jobs == 1 ? 256 : 1);
   return run;
 }
 

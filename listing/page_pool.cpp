@@ -100,7 +100,7 @@ void appendPieces(const SpacedText& text, std::vector<std::string_view>& pieces)
 }
 
 void drawInline(const Definition& definition, const ChunkSizer& sizer,
-                const std::function<void(PageTexts)>& write) {
+                const std::function<bool(PageTexts)>& write) {
   Drawer drawer;
   SpacedText text;
   std::vector<std::string_view> pieces;
@@ -113,7 +113,7 @@ void drawInline(const Definition& definition, const ChunkSizer& sizer,
     first = end;
     pieces.clear();
     appendPieces(text, pieces);
-    write({pieces.data(), pieces.size()});
+    if (!write({pieces.data(), pieces.size()})) return;
   }
 }
 
@@ -127,8 +127,8 @@ void drawInline(const Definition& definition, const ChunkSizer& sizer,
 // chunks at once (or for the next one, when workers wait for room), one worker at a time for
 // room, each woken worker passing the wake on while room is left. Workers touch only their
 // own Drawer, their chunk's buffer, the loaded definition (unchanged after the load) and the
-// pool's counters, never the output: the run may end on the writer's thread (std::exit in
-// the program) while they are still drawing.
+// pool's counters, never the output, which is the writer's alone; when the writer stops
+// early, they are stopped and joined before drawPages returns.
 class PagePool {
  public:
   PagePool(const Definition& definition, const PageWork& work, ThreadTeam& team)
@@ -156,8 +156,8 @@ class PagePool {
   bool started() const { return started_; }
 
   // Hands every chunk in order to `write`, the chunks drawn by then at once, and releases
-  // each batch once written.
-  void writeAll(const std::function<void(PageTexts)>& write) {
+  // each batch once written; stops when `write` returns false.
+  void writeAll(const std::function<bool(PageTexts)>& write) {
     std::vector<std::string_view> pieces;
     for (std::size_t next = 0; next != chunkCount_.load();) {
       awaitDrawn(next);
@@ -171,7 +171,7 @@ class PagePool {
         bytes += text.stored();
         ++count;
       }
-      write({pieces.data(), pieces.size()});
+      if (!write({pieces.data(), pieces.size()})) return;
       for (std::size_t i = 0; i < count; ++i) slot(next + i).drawn.store(false);
       next += count;
       ahead_.fetch_sub(bytes);
@@ -299,7 +299,7 @@ class PagePool {
 }  // namespace
 
 void drawPages(const Definition& definition, const PageWork& work,
-               const std::function<void(PageTexts)>& write) {
+               const std::function<bool(PageTexts)>& write) {
   ChunkSizer sizer = sizerFor(definition, work);
   std::size_t perChunk = sizer.given > 0 ? sizer.given : sizer.first;
   if (work.workers <= 1 || definition.statementCount() <= perChunk) {
@@ -320,8 +320,11 @@ void drawPages(const Definition& definition, const PageWork& work,
   pool.writeAll(write);
 }
 
-void writePipePages(const Definition& definition, const PageWork& work) {
-  drawPages(definition, work, [](PageTexts pages) { out().write(pages.texts, pages.count); });
+void writePipePages(OutputSink& sink, const Definition& definition, const PageWork& work) {
+  drawPages(definition, work, [&](PageTexts pages) {
+    sink.write(pages.texts, pages.count);
+    return !sink.failed();
+  });
 }
 
 }  // namespace tarnvell

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/output_sink.h"
 #include "loader/definition.h"
 
 namespace tarnvell {
@@ -29,13 +30,14 @@ struct PageTexts {
 };
 
 // Draws the page of every statement of the definition and hands the page texts to `write` in
-// statement order, the chunks drawn by then at a time, on the calling thread. Drawn text
-// waiting for the writer stays within some 4 MiB beside the chunk it waits for. When
-// `write` throws, the workers are stopped and joined before the exception goes on.
+// statement order, the chunks drawn by then at a time, on the calling thread, until it
+// returns false (the output has failed: no more is drawn). Drawn text waiting for the
+// writer stays within some 4 MiB beside the chunk it waits for. When `write` throws, the
+// workers are stopped and joined before the exception goes on.
 void drawPages(const Definition& definition, const PageWork& work,
-               const std::function<void(PageTexts)>& write);
+               const std::function<bool(PageTexts)>& write);
 
-// The same, written to standard output.
-void writePipePages(const Definition& definition, const PageWork& work);
+// The same, written to the sink.
+void writePipePages(OutputSink& sink, const Definition& definition, const PageWork& work);
 
 }  // namespace tarnvell

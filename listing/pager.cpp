@@ -74,6 +74,12 @@ std::string Pager::listingPrompt() const {
   return std::to_string(count) + " keyword statements follow: any key shows the first, q quits.";
 }
 
+std::string Pager::listingLine() const {
+  if (!message_.empty()) return message_;
+  if (mode_ == Mode::Number) return "Go to statement: " + entry_;
+  return listingPrompt();
+}
+
 void Pager::show(std::size_t statement) {
   current_ = statement;
   viewColumn_ = 0;
@@ -103,9 +109,7 @@ bool Pager::press(const Key& key, TerminalSize size) {
   message_.clear();
   switch (mode_) {
     case Mode::Listing:
-      if (key.is('q') || pages_.count() == 0) return false;
-      show(0);
-      return true;
+      return pressOnListing(key);
     case Mode::Help:
       mode_ = Mode::Page;
       return true;
@@ -121,6 +125,25 @@ bool Pager::press(const Key& key, TerminalSize size) {
       break;
   }
   return pressOnPage(key, size);
+}
+
+// Digits start a number, as on a page; any other key but q shows the first statement.
+bool Pager::pressOnListing(const Key& key) {
+  if (key.is('q') || pages_.count() == 0) return false;
+  if (isDigit(key)) {
+    mode_ = Mode::Number;
+    numberOnListing_ = true;
+    entry_ = key.text;
+    return true;
+  }
+  show(0);
+  return true;
+}
+
+// Back to where the number was begun: the listing or the page.
+void Pager::leaveNumber() {
+  mode_ = numberOnListing_ ? Mode::Listing : Mode::Page;
+  numberOnListing_ = false;
 }
 
 bool Pager::pressOnPage(const Key& key, TerminalSize size) {
@@ -187,14 +210,15 @@ void Pager::pressInNumber(const Key& key, TerminalSize size, bool& goesOn) {
   }
   if (key.kind == KeyKind::Backspace) {
     entry_.pop_back();
-    if (entry_.empty()) mode_ = Mode::Page;
+    if (entry_.empty()) leaveNumber();
     return;
   }
-  mode_ = Mode::Page;
+  bool onListing = numberOnListing_;
+  leaveNumber();
   if (key.kind == KeyKind::Escape) return;
   if (key.kind != KeyKind::Enter) {
-    // Any other key gives the number up and does what it does on the page.
-    goesOn = pressOnPage(key, size);
+    // Any other key gives the number up and does what it does where the number was begun.
+    goesOn = onListing ? pressOnListing(key) : pressOnPage(key, size);
     return;
   }
   std::size_t digits = entry_.find_first_not_of('0');
@@ -286,7 +310,11 @@ void runPager(const StatementPages& pages, Console& terminal) {
       terminal.clear();
       return;
     }
-    terminal.show(pager.frame(terminal.size()));
+    if (pager.onListing()) {
+      terminal.showListingPrompt(pager.listingLine());
+    } else {
+      terminal.show(pager.frame(terminal.size()));
+    }
   }
 }
 

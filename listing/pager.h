@@ -17,12 +17,17 @@ class Pager {
 
   // The line shown below the listing, before the first page.
   std::string listingPrompt() const;
+  // What that line shows now: the prompt, a number being typed, or a message.
+  std::string listingLine() const;
   // Acts on one key, with the terminal at this size; false when the run ends.
   bool press(const Key& key, TerminalSize size);
   // What the terminal shows now, at this size.
   Frame frame(TerminalSize size);
 
-  bool onListing() const { return mode_ == Mode::Listing; }
+  // Whether the listing is still shown (also while a number is typed on its line).
+  bool onListing() const {
+    return mode_ == Mode::Listing || (mode_ == Mode::Number && numberOnListing_);
+  }
   // The statement shown (0-based), and the canvas cell at the window's top-left corner
   // (0-based offsets).
   std::size_t current() const { return current_; }
@@ -36,7 +41,9 @@ class Pager {
   const Canvas& page();
   Layout layoutFor(TerminalSize size);
   bool pressOnPage(const Key& key, TerminalSize size);
+  bool pressOnListing(const Key& key);
   void pressInNumber(const Key& key, TerminalSize size, bool& goesOn);
+  void leaveNumber();
   void pressInSearch(const Key& key);
   void show(std::size_t statement);
   bool next();
@@ -49,6 +56,7 @@ class Pager {
   long long viewColumn_ = 0;
   long long viewRow_ = 0;
   std::string entry_;       // the digits or the search text being typed
+  bool numberOnListing_ = false;  // the number is typed on the listing, not on a page
   std::string message_;     // shown on the prompt row until the next key
   std::string lastSearch_;
   Canvas canvas_;

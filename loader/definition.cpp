@@ -27,6 +27,8 @@ class VariablesBefore final : public VariableLookup {
     int index = table_.find(name);
     return index < count_ ? index : kNone;
   }
+  int knownCount() const override { return std::min(count_, table_.count()); }
+  std::string_view knownName(int index) const override { return table_.name(index); }
 
  private:
   const VariableTable& table_;
@@ -91,9 +93,18 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 
   Walk walk(*this, context);
   if (checks != nullptr) walk.takeChecksFrom(checks.get());
+  std::vector<Fault> faults;
   bool sound = walk.parseItems();
+  while (!sound) {
+    faults.push_back(std::move(*context.fault));
+    context.fault.reset();
+    if (faults.size() == options.maxFaults || !walk.resumeAfter(faults.back())) break;
+    sound = walk.parseItems();
+  }
   std::size_t walked = warnings.size();
-  if (sound && options.warnings) walk.warnUnusedVariables(*context.outline);
+  // Uses in a part that failed are not all known, so unused variables are judged only in a
+  // file without a fault.
+  if (faults.empty() && options.warnings) walk.warnUnusedVariables(*context.outline);
 
   Diagnostics diagnostics;
   if (const std::string* error = reader.readError()) {
@@ -103,16 +114,22 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     reader.close();
     return diagnostics;
   }
-  diagnostics.fault = std::move(context.fault);
+  if (!faults.empty()) {
+    diagnostics.fault = std::move(faults.front());
+    diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
+                                     std::make_move_iterator(faults.end()));
+  }
   // The walk's warnings come almost in file order, and those of unused variables in their
   // own; the two are put in file order, ties in the order found.
   auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
   auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
   if (!std::is_sorted(warnings.begin(), unused, byOffset)) std::stable_sort(warnings.begin(), unused, byOffset);
   std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
-  if (diagnostics.fault) {
+  if (!sound) {
+    // The load stopped at its last fault: nothing after it was read as it should be.
     Warning atFault;
-    atFault.place.offset = diagnostics.fault->place.offset;
+    atFault.place.offset = diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
+                                                             : diagnostics.furtherFaults.back().place.offset;
     warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
   diagnostics.warnings = std::move(warnings);
@@ -127,14 +144,18 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 }
 
 const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
-  std::string_view bytes = statements.bytes(i);
+  VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
+  return treeOf(statements.bytes(i), variablesBefore, statements.line(i), arena, withActions);
+}
+
+const PatternNode* Definition::treeOf(std::string_view bytes, const VariableLookup& variables,
+                                      std::int64_t line, Arena& arena, bool withActions) {
   LineReader reader;
   reader.openMemory(bytes);
-  VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
-  ParseContext context(reader, variablesBefore, &arena);
+  ParseContext context(reader, variables, &arena);
   context.buildActions = withActions;
   PatternNode* root = arena.make<PatternNode>();
-  parsePatternPart(context, root, statements.line(i));
+  parsePatternPart(context, root, line);
   return root;
 }
 

@@ -47,6 +47,10 @@ struct LoadOptions {
   ThreadTeam* team = nullptr;     // the threads that check a large file's chunks; none: its own
   // How much of a large file one thread checks at a time; 0: chosen by the file's size.
   std::size_t chunkBytes = 0;
+  // The faults after which the load stops; 0: no limit. After each fault but the last the
+  // reading resumes at the next line that may begin an item (loader/resumption.h), with the
+  // variables declared so far.
+  std::size_t maxFaults = 1;
 };
 
 // The threads worth starting for a file of `sizeHint` bytes (0: not known, so `jobs`), at
@@ -60,13 +64,18 @@ struct Definition {
   Definition& operator=(const Definition&) = delete;
 
   // Reads the whole source once; returns the first fault (the definition then holds what was
-  // read before it) and the warnings before it.
+  // read before it) and the warnings before it; with options.maxFaults other than 1, the
+  // further faults too, and what was read after each fault.
   Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
 
   std::size_t statementCount() const { return statements.count(); }
   // Statement i's tree (its root), built in `arena`; its events hold their compiled actions
   // when `withActions` (a drawing needs none). Safe on any number of threads at once.
   const PatternNode* statementTree(std::size_t i, Arena& arena, bool withActions = true) const;
+  // The tree of a statement checked before, from its bytes (from the character after its
+  // leading '.' on; they may run on past its "?."), built in `arena`.
+  static const PatternNode* treeOf(std::string_view bytes, const VariableLookup& variables,
+                                   std::int64_t line, Arena& arena, bool withActions);
 
   std::optional<std::string> settings[kSettingCount];
   VariableTable variables;

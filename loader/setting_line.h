@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parse/parse_context.h"
@@ -14,6 +15,9 @@ namespace tarnvell {
 // Reads one setting line, its line end included; the reader stands at its first character.
 // The line's name goes into `nameCopy` and the place of each variable it declares into
 // `declaredAt`, when they are given. False at a fault, which the context then holds.
+// Whether the name is one of the eight setting keywords (stringchar, onelinecomm, ...).
+bool isSettingKeyword(std::string_view name);
+
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
                      std::string* nameCopy, std::vector<Place>* declaredAt);
 

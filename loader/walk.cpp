@@ -7,6 +7,7 @@
 
 #include "action/action_compiler.h"
 #include "loader/chunk_checks.h"
+#include "loader/resumption.h"
 #include "loader/setting_line.h"
 #include "pattern/pattern_parser.h"
 #include "reader/char_class.h"
@@ -73,6 +74,8 @@ void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
   std::int64_t& first = firstEventLine_[key];
   if (first == 0) {
     first = line;
+    if (firstEventPlace_.empty()) firstEventPlace_.resize(256);
+    firstEventPlace_[key] = std::move(place);
     return;
   }
   Warning& warning = context_.warnings->emplace_back();
@@ -86,10 +89,12 @@ void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
   message += "); both are kept, and the second was probably meant for another key";
   warning.place = std::move(place);
   warning.namedLine = first;
+  warning.notes.push_back({"the first event definition for this key is here", firstEventPlace_[key]});
 }
 
 void Walk::takeWarning(Warning warning, std::int64_t shift) {
   warning.place.line += shift;
+  for (Note& note : warning.notes) note.place.line += shift;
   if (warning.namedLine != 0) {
     // The message names a line of the check's counting: it is named again as the file's.
     std::string was = "line " + std::to_string(warning.namedLine);
@@ -156,6 +161,11 @@ bool Walk::parseItems() {
     // The line before the item stays held too: a Ctrl-Z at the start of a line is reported
     // from the line end before it.
     reader_.holdFrom(reader_.lineStartBefore(at > 0 ? at - 1 : 0));
+    if (context_.warnings != nullptr) foundBefore_.warnings = context_.warnings->size();
+    if (context_.outline != nullptr) {
+      foundBefore_.uses = context_.outline->uses.size();
+      foundBefore_.actionTexts = context_.outline->actionTexts.size();
+    }
     std::int64_t line = reader_.line();
     int c = reader_.get();
     std::uint64_t begin = reader_.position() - 1;
@@ -181,11 +191,86 @@ bool Walk::parseItems() {
       }
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
-      return context_.failBack(err::IllegalCharacter, 1);
+      context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
+      if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
+      return false;
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
   return true;
+}
+
+void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
+  std::uint64_t lineEnd = reader_.lineEndAfter(at);
+  std::string_view rest = reader_.held(at, lineEnd);
+  std::size_t blanks = 0;
+  while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
+  bool toLineEnd = rest.substr(blanks).empty() || rest.substr(blanks) == "\r";
+  std::string& plain = context_.fault->plain;
+  if (at == reader_.lineStartBefore(at)) {
+    plain = "illegal character found: a line may not begin with a " + blank +
+            " (blanks are never skipped at the start of an item)";
+  } else if (toLineEnd && reader_.held(at - 1, at) == ".") {
+    plain = "illegal character found: the " + blank + " after the event definition's closing '.' "
+            "begins no item";
+  } else if (toLineEnd && at >= 3 && reader_.held(at - 3, at - 1) == "?.") {
+    plain = "illegal character found: one blank may follow a statement's \"?.\", and this " + blank +
+            " after it begins no item";
+  } else {
+    return;
+  }
+  context_.fixAt(at, blanks, "");
+}
+
+namespace {
+
+// Erases the entries from `first` on that `after` picks.
+template <class Entry, class After>
+void eraseFrom(std::vector<Entry>& entries, std::size_t first, After after) {
+  if (first > entries.size()) first = entries.size();
+  auto begin = entries.begin() + static_cast<std::ptrdiff_t>(first);
+  entries.erase(std::remove_if(begin, entries.end(), after), entries.end());
+}
+
+}  // namespace
+
+bool Walk::resumeAfter(const Fault& fault) {
+  // What the failed item found after the fault is of a reading that went wrong.
+  if (context_.warnings != nullptr) {
+    eraseFrom(*context_.warnings, foundBefore_.warnings,
+              [&](const Warning& warning) { return warning.place.offset > fault.place.offset; });
+  }
+  // The lines after the fault's, each held while it is looked at; the reader moves back
+  // where an action text ran on past them.
+  std::uint64_t end = reader_.lineEndAfter(fault.place.offset);
+  std::int64_t line = fault.place.line;
+  std::string bytes;
+  for (;;) {
+    if (reader_.held(end, end + 1) != "\n") return false;
+    std::uint64_t start = end + 1;
+    ++line;
+    if (start < reader_.position()) {
+      reader_.moveBackTo(start, line);
+    } else {
+      reader_.skipTo(start, line);
+    }
+    reader_.holdFrom(start);
+    end = reader_.lineEndAfter(start);
+    // A line that may begin an item shows it in its first 130 bytes or so.
+    std::string_view held = reader_.held(start, std::min(end, start + 160));
+    bytes.clear();
+    for (char c : held) {
+      if (c != '\r') bytes.push_back(c);
+    }
+    if (!resumesAt(bytes, definition_.variables)) continue;
+    if (Outline* outline = context_.outline) {
+      eraseFrom(outline->uses, foundBefore_.uses,
+                [&](const VariableUse& use) { return use.offset >= start; });
+      eraseFrom(outline->actionTexts, foundBefore_.actionTexts,
+                [&](const TextSpan& text) { return text.begin >= start; });
+    }
+    return true;
+  }
 }
 
 // The key, two characters not looked at, then the action text.
@@ -193,7 +278,8 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
   std::uint64_t keyOffset = reader_.position() - 1;
   reader_.get();
-  reader_.get();
+  int passedOver = reader_.get();
+  std::uint64_t passedOverAt = reader_.position() - 1;
   if (context_.warnings != nullptr && key != LineReader::kEnd) {
     // Every key but the first of each is a warning, so every place is needed but 256.
     Place place = placeIn(reader_, keyOffset, keyOffset, line);
@@ -203,7 +289,20 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
       judgeKey(static_cast<unsigned char>(key), line, std::move(place));
     }
   }
-  if (!readActions(context_, nullptr, {false, line})) return false;
+  if (!readActions(context_, nullptr, {false, line})) {
+    // Actions written right after the key's apostrophe lose their first character.
+    bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
+                passedOver != '\n';
+    if (lost && context_.fault->place.line == line) {
+      context_.fault->plain.clear();
+      context_.fault->fixIts.clear();
+      context_.fixAt(passedOverAt, 0, " ");
+      context_.noteAt("the character " + shownKey(passedOver) +
+                          " after the key's closing apostrophe is passed over unread",
+                      passedOverAt, keyOffset, line);
+    }
+    return false;
+  }
   ++definition_.eventCount;
   record(ItemKind::EventDefinition, begin, line, {}, static_cast<unsigned char>(key));
   return true;
@@ -225,11 +324,13 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   "unread; it probably belongs on a line of its own or inside the statement",
                   reader_.position() - 1);
   }
-  definition_.statements.add(reader_.held(begin + 1, end), begin, line, variablesBefore);
+  std::string_view bytes = reader_.held(begin + 1, end);
+  definition_.statements.add(bytes, begin, line, variablesBefore);
   if (context_.outline != nullptr && context_.outlineItems) {
+    // Its name from its own bytes: they are kept only when the statements are.
     Arena arena;
     record(ItemKind::Statement, begin, line,
-           statementName(*definition_.statementTree(definition_.statementCount() - 1, arena)));
+           statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
   }
   return true;
 }

@@ -70,6 +70,10 @@ class Walk {
 
   // The items from the reader's position to the end (or to the stop); false at the first fault.
   bool parseItems();
+  // After a fault of parseItems (which the context no longer holds): moves the reader to where
+  // the reading resumes (see loader/resumption.h) and leaves out what the failed item found
+  // after the fault's place; false when no line after the fault's may begin an item.
+  bool resumeAfter(const Fault& fault);
   // Where the walk stopped: the end, or the first item left unread.
   ItemStart stoppedAt() const { return stoppedAt_; }
   // The unused-variable warnings, placed where each variable was declared.
@@ -78,6 +82,9 @@ class Walk {
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
   bool statement(std::int64_t line, std::uint64_t begin);
+  // The fault just recorded is a blank or tab that begins no item: says why, and removes it
+  // where it begins its line or is one of the blanks that end it.
+  void hintBlank(std::uint64_t at, const std::string& blank);
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {
@@ -94,10 +101,18 @@ class Walk {
   void takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift);
   void takeWarning(Warning warning, std::int64_t shift);
 
+  // What the context had found when the item now read began: what that item finds comes after.
+  struct FoundBefore {
+    std::size_t warnings = 0;
+    std::size_t uses = 0;
+    std::size_t actionTexts = 0;
+  };
+
   Definition& definition_;
   LineReader& reader_;
   ParseContext& context_;
   std::int64_t firstEventLine_[256] = {};  // by key: the line of its first event definition
+  std::vector<Place> firstEventPlace_;     // by key: its place, once there is one
   std::vector<Place> declaredAt_;  // by variable index from 2, when warnings are looked for
   std::uint64_t stopAt_ = ~std::uint64_t{0};
   std::vector<LeadingItem>* leading_ = nullptr;
@@ -108,6 +123,7 @@ class Walk {
   std::uint64_t nextChunkAt_ = 0;
   std::uint64_t startWorkersAt_ = ~std::uint64_t{0};
   ItemStart stoppedAt_;
+  FoundBefore foundBefore_;
 };
 
 }  // namespace tarnvell

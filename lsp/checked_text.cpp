@@ -1,18 +1,42 @@
-// Checking an editor's text with the loader, over the text's own bytes, warnings on.
+// Checking an editor's text with the loader, over the text's own bytes, warnings on, reading
+// on after each fault up to the most an editor is shown.
 #include "lsp/checked_text.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace tarnvell::lsp {
 
-std::unique_ptr<CheckedText> checkText(std::string text) {
-  auto checked = std::make_unique<CheckedText>(std::move(text));
+namespace {
+
+// The document's bytes handed to the loader where they lie.
+class ViewSource final : public ByteSource {
+ public:
+  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read(unsigned char* into, std::size_t capacity) override {
+    std::size_t size = std::min(capacity, bytes_.size());
+    if (size > 0) std::memcpy(into, bytes_.data(), size);
+    bytes_.remove_prefix(size);
+    return size;
+  }
+  std::uint64_t sizeHint() const override { return bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<CheckedText> checkText(std::string_view text) {
+  auto checked = std::make_unique<CheckedText>(text);
   checked->definition = std::make_unique<Definition>();
   LoadOptions options;
   options.warnings = true;
   options.outline = &checked->outline;
-  checked->diagnostics = checked->definition->load(std::make_unique<MemorySource>(checked->text), options);
-  for (std::size_t i = 0; i < checked->definition->statementCount(); ++i) {
-    checked->statements.push_back(checked->definition->statementTree(i, checked->trees));
-  }
+  options.maxFaults = kMaxPublishedFaults;
+  // A statement is drawn from the text itself.
+  options.keepStatements = false;
+  checked->diagnostics = checked->definition->load(std::make_unique<ViewSource>(text), options);
   return checked;
 }
 

@@ -1,10 +1,10 @@
 // One editor text checked in memory: what the checker found in it and where its items stand,
-// with the definition read from it kept for drawing its statements.
+// with the definition read from it kept for drawing its statements. The text itself is the
+// document's: it is viewed, not copied, and must stay unchanged while this is used.
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "diag/fault.h"
 #include "diag/outline.h"
@@ -14,21 +14,22 @@
 namespace tarnvell::lsp {
 
 struct CheckedText {
-  std::string text;
+  std::string_view text;
   Diagnostics diagnostics;
   Outline outline;
   std::unique_ptr<Definition> definition;
-  Arena trees;  // where the statements' trees are built, once, for the life of the text
-  // The statements read, in file order: the n-th statement item's root is statements[n].
-  std::vector<const PatternNode*> statements;
   LineIndex lines{text};
 
-  explicit CheckedText(std::string checkedText) : text(std::move(checkedText)), lines(text) {}
+  explicit CheckedText(std::string_view checkedText) : text(checkedText), lines(text) {}
   CheckedText(const CheckedText&) = delete;
   CheckedText& operator=(const CheckedText&) = delete;
 };
 
-// Checks the text; the disk is never read.
-std::unique_ptr<CheckedText> checkText(std::string text);
+// The faults of one text that an editor is shown; the check stops at the last of them.
+constexpr std::size_t kMaxPublishedFaults = 100;
+
+// Checks the text, which must outlive the result, going on after each fault; the disk is
+// never read.
+std::unique_ptr<CheckedText> checkText(std::string_view text);
 
 }  // namespace tarnvell::lsp

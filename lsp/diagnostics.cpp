@@ -1,6 +1,6 @@
 // The diagnostics of a checked text. A fault's range runs from the offending character to the
 // end of its quoted text on that line; a warning's covers the word (or the one character) at
-// its place.
+// its place, and so does a note's, given as related information.
 #include <cctype>
 
 #include "diag/plain_message.h"
@@ -26,6 +26,10 @@ std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
 
 std::uint64_t faultEnd(std::string_view text, const Fault& fault) {
   std::uint64_t at = fault.place.offset;
+  // A fault about a name that its fix-it replaces covers that name.
+  for (const FixIt& fixIt : fault.fixIts) {
+    if (fixIt.offset == at && fixIt.length > 0) return at + fixIt.length;
+  }
   if (!fault.quoted || fault.quote.empty()) return afterCharacter(text, at);
   // The quote had its carriage returns dropped: count only the other bytes.
   std::size_t wanted = fault.quote.find('\n');
@@ -54,25 +58,49 @@ nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_
           {"end", {{"line", to.line}, {"character", to.character}}}};
 }
 
-nlohmann::json diagnosticsOf(const CheckedText& checked) {
+// The notes as the protocol's related information: each at the word (or the character) at its
+// place.
+static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
+                       const std::vector<Note>& notes, const std::string& uri) {
+  if (notes.empty()) return;
+  nlohmann::json related = nlohmann::json::array();
+  for (const Note& note : notes) {
+    std::uint64_t at = note.place.offset;
+    related.push_back({{"location", {{"uri", uri}, {"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))}}},
+                       {"message", note.message}});
+  }
+  diagnostic["relatedInformation"] = std::move(related);
+}
+
+nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri) {
   nlohmann::json list = nlohmann::json::array();
-  for (const Warning& warning : checked.diagnostics.warnings) {
-    std::uint64_t at = warning.place.offset;
-    list.push_back({{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
-                    {"severity", kWarning},
-                    {"code", warning.name},
-                    {"source", "tarnvell"},
-                    {"message", warning.message}});
-  }
-  if (const auto& fault = checked.diagnostics.fault) {
-    std::uint64_t at = fault->place.offset;
-    list.push_back({{"range", rangeOf(checked.lines, at, faultEnd(checked.text, *fault))},
-                    {"severity", kError},
-                    {"code", fault->code},
-                    {"source", "tarnvell"},
-                    {"message", std::string(plainMessage(*fault))}});
-  }
+  inFileOrder(
+      checked.diagnostics,
+      [&](const Warning& warning) { list.push_back(diagnosticOf(checked, warning, uri)); },
+      [&](const Fault& fault) { list.push_back(diagnosticOf(checked, fault, uri)); });
   return list;
+}
+
+nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri) {
+  std::uint64_t at = warning.place.offset;
+  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
+                               {"severity", kWarning},
+                               {"code", warning.name},
+                               {"source", "tarnvell"},
+                               {"message", warning.message}};
+  addRelated(diagnostic, checked, warning.notes, uri);
+  return diagnostic;
+}
+
+nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri) {
+  std::uint64_t at = fault.place.offset;
+  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, faultEnd(checked.text, fault))},
+                               {"severity", kError},
+                               {"code", fault.code},
+                               {"source", "tarnvell"},
+                               {"message", std::string(plainMessage(fault))}};
+  addRelated(diagnostic, checked, fault.notes, uri);
+  return diagnostic;
 }
 
 }  // namespace tarnvell::lsp

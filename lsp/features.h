@@ -15,12 +15,21 @@ namespace tarnvell::lsp {
 // {"start": .., "end": ..} of two byte offsets.
 nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_t end);
 
-// The diagnostics to publish: every warning before the fault, then the fault; [] when sound.
-nlohmann::json diagnosticsOf(const CheckedText& checked);
+// The diagnostics to publish, of the document at `uri`: every warning and every fault (up to
+// kMaxPublishedFaults), in file order, with the notes as related information; [] when sound.
+nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri);
+// One of them, as diagnosticsOf gives it.
+nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri);
+nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri);
+// CodeAction[]: a quick fix for each fault or warning with fix-its whose range meets the bytes
+// from `begin` to `end`, with that diagnostic attached; in file order.
+nlohmann::json codeActionsIn(const CheckedText& checked, const std::string& uri, std::uint64_t begin,
+                             std::uint64_t end);
 // A Hover, or null where there is nothing to tell.
 nlohmann::json hoverAt(const CheckedText& checked, Position at);
-// DocumentSymbol[] in file order; the variables under the vars line that declares them.
-nlohmann::json symbolsOf(const CheckedText& checked);
+// DocumentSymbol[] in file order, as JSON text; the variables under the vars line that
+// declares them.
+std::string symbolsOf(const CheckedText& checked);
 // The Location of the declaration of the variable named here, or null.
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri);
 // CompletionItem[] for this place (maybe empty).

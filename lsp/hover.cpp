@@ -54,7 +54,8 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
             {"range", rangeOf(checked.lines, item->begin, item->begin + item->name.size())}};
   }
   if (item->kind == ItemKind::Statement) {
-    const PatternNode* root = statementRoot(checked, *item);
+    Arena arena;
+    const PatternNode* root = statementRoot(checked, *item, arena);
     if (root == nullptr) return nullptr;
     Canvas canvas;
     std::string page;

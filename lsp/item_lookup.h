@@ -11,8 +11,9 @@ namespace tarnvell::lsp {
 
 // The item whose bytes hold the offset, or null.
 const ItemSpan* itemAt(const Outline& outline, std::uint64_t offset);
-// The root of the statement item `item` (one of outline.items), or null when it was not read.
-const PatternNode* statementRoot(const CheckedText& checked, const ItemSpan& item);
+// The root of the statement item `item` (one of outline.items), built in `arena`, or null
+// when it was not read.
+const PatternNode* statementRoot(const CheckedText& checked, const ItemSpan& item, Arena& arena);
 
 struct SettingKeyword {
   std::string_view name;

@@ -11,10 +11,11 @@ using nlohmann::json;
 
 namespace {
 
-Position positionParam(const json& params) {
-  const json& position = params.at("position");
+Position positionOf(const json& position) {
   return Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
 }
+
+Position positionParam(const json& params) { return positionOf(params.at("position")); }
 
 std::string uriParam(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
@@ -25,6 +26,7 @@ json capabilities() {
             {"hoverProvider", true},
             {"documentSymbolProvider", true},
             {"definitionProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
             {"completionProvider", json::object()}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
@@ -48,31 +50,34 @@ void applyChange(std::string& text, const json& change) {
 
 }  // namespace
 
-void Session::receive(const json& message) {
+void Session::receive(json message) {
   if (!message.is_object()) {
     fail(nullptr, rpc::InvalidRequest, "a message must be a JSON object");
     return;
   }
   auto method = message.find("method");
   auto id = message.find("id");
+  // An id is judged before anything else, and one of another kind is never copied: it may
+  // nest as deep as the client likes.
+  if (id != message.end() && !id->is_number() && !id->is_string() && !id->is_null()) {
+    fail(nullptr, rpc::InvalidRequest, "the id is neither a number, a string nor null");
+    return;
+  }
   if (method == message.end()) {
     // A response to the server; it sends no requests, so there is nothing to match.
     if (id != message.end() && (message.contains("result") || message.contains("error"))) return;
-    fail(id != message.end() && (id->is_number() || id->is_string()) ? *id : json(nullptr),
-         rpc::InvalidRequest, "a message without a method");
+    fail(id != message.end() ? *id : json(nullptr), rpc::InvalidRequest, "a message without a method");
     return;
   }
   if (!method->is_string()) {
     fail(id != message.end() ? *id : json(nullptr), rpc::InvalidRequest, "the method is not a string");
     return;
   }
-  static const json kNoParams = json::object();
+  json noParams = json::object();
   auto params = message.find("params");
-  const json& given = params != message.end() ? *params : kNoParams;
+  json& given = params != message.end() ? *params : noParams;
   if (id == message.end()) {
     notification(method->get<std::string>(), given);
-  } else if (!id->is_number_integer() && !id->is_string()) {
-    fail(nullptr, rpc::InvalidRequest, "the id is neither a number nor a string");
   } else {
     request(*id, method->get<std::string>(), given);
   }
@@ -106,6 +111,15 @@ void Session::request(const json& id, const std::string& method, const json& par
     return;
   }
   try {
+    using WholeText = std::string (*)(const CheckedText&);
+    static const std::map<std::string, WholeText> kOfWholeText = {
+        {"textDocument/documentSymbol", symbolsOf},
+    };
+    if (auto feature = kOfWholeText.find(method); feature != kOfWholeText.end()) {
+      const CheckedText* checked = checkedDocument(uriParam(params));
+      replyText(id, checked == nullptr ? "[]" : feature->second(*checked));
+      return;
+    }
     std::optional<json> result = answer(method, params);
     if (result) {
       reply(id, std::move(*result));
@@ -129,20 +143,35 @@ std::optional<json> Session::answer(const std::string& method, const json& param
     if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
     return feature->second(*checked, at);
   }
+  if (method == "textDocument/codeAction") {
+    std::string uri = uriParam(params);
+    const json& range = params.at("range");
+    // Only quick fixes are offered: a client that asks for other kinds alone gets none.
+    bool wanted = true;
+    if (params.contains("context") && params.at("context").contains("only")) {
+      wanted = false;
+      for (const json& kind : params.at("context").at("only")) {
+        const std::string& name = kind.get_ref<const std::string&>();
+        if (name.empty() || name == "quickfix") wanted = true;
+      }
+    }
+    const CheckedText* checked = checkedDocument(uri);
+    if (checked == nullptr || !wanted) return json::array();
+    auto offset = [&](const json& position) {
+      return checked->lines.offset(positionOf(position));
+    };
+    return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
+  }
   if (method == "textDocument/definition") {
     std::string uri = uriParam(params);
     const CheckedText* checked = checkedDocument(uri);
     Position at = positionParam(params);
     return checked == nullptr ? json(nullptr) : definitionAt(*checked, at, uri);
   }
-  if (method == "textDocument/documentSymbol") {
-    const CheckedText* checked = checkedDocument(uriParam(params));
-    return checked == nullptr ? json::array() : symbolsOf(*checked);
-  }
   return std::nullopt;
 }
 
-void Session::notification(const std::string& method, const json& params) {
+void Session::notification(const std::string& method, json& params) {
   if (method == "exit") {
     exitStatus_ = shuttingDown_ ? 0 : 1;
     return;
@@ -151,9 +180,9 @@ void Session::notification(const std::string& method, const json& params) {
   // A notification never gets an answer, so one with parameters that do not fit is dropped.
   try {
     if (method == "textDocument/didOpen") {
-      const json& item = params.at("textDocument");
+      json& item = params.at("textDocument");
       Document document;
-      document.text = item.at("text").get<std::string>();
+      document.text = std::move(item.at("text").get_ref<std::string&>());
       document.version = item.value("version", std::int64_t{0});
       documents_[item.at("uri").get<std::string>()] = std::move(document);
     } else if (method == "textDocument/didChange") {
@@ -192,19 +221,29 @@ const CheckedText* Session::checkedDocument(const std::string& uri) {
 }
 
 void Session::check(const std::string& uri, Document& document) {
+  document.checked.reset();  // before the new check, so that the two never stand at once
   document.checked = checkText(document.text);
   document.changed = false;
-  publish(uri, diagnosticsOf(*document.checked), document.version);
+  publish(uri, diagnosticsOf(*document.checked, uri), document.version);
 }
 
-void Session::publish(const std::string& uri, const json& diagnostics, std::optional<std::int64_t> version) {
-  json params = {{"uri", uri}, {"diagnostics", diagnostics}};
+void Session::publish(const std::string& uri, json diagnostics, std::optional<std::int64_t> version) {
+  json params = {{"uri", uri}};
+  params["diagnostics"] = std::move(diagnostics);
   if (version) params["version"] = *version;
   outbox_.send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}});
 }
 
 void Session::reply(const json& id, json result) {
   outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Session::replyText(const json& id, const std::string& result) {
+  std::string message = "{\"id\":" + id.dump() + ",\"jsonrpc\":\"2.0\",\"result\":";
+  message.reserve(message.size() + result.size() + 1);
+  message += result;
+  message.push_back('}');
+  outbox_.sendText(std::move(message));
 }
 
 void Session::fail(const json& id, int code, const std::string& message) {

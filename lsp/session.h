@@ -17,6 +17,8 @@ namespace tarnvell::lsp {
 class Outbox {
  public:
   virtual void send(const nlohmann::json& message) = 0;
+  // A message already written as JSON text (an answer too large to build as a tree first).
+  virtual void sendText(std::string message) { send(nlohmann::json::parse(message)); }
 
  protected:
   ~Outbox() = default;
@@ -35,9 +37,10 @@ class Session {
  public:
   explicit Session(Outbox& outbox) : outbox_(outbox) {}
 
-  // One message as the client sent it. A change to a document is only taken in here; the
-  // text is checked when settle() comes, or when a request needs it.
-  void receive(const nlohmann::json& message);
+  // One message as the client sent it (taken over: a document's text is moved, not copied).
+  // A change to a document is only taken in here; the text is checked when settle() comes,
+  // or when a request needs it.
+  void receive(nlohmann::json message);
   // A message that could not be read: its body is no JSON, or its header had no length.
   void receiveMalformed();
   // Checks each document changed since its last check and publishes its diagnostics.
@@ -59,15 +62,17 @@ class Session {
   };
 
   void request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
-  void notification(const std::string& method, const nlohmann::json& params);
+  void notification(const std::string& method, nlohmann::json& params);
   // The result of a request about a document; none for a method the server does not know.
   std::optional<nlohmann::json> answer(const std::string& method, const nlohmann::json& params);
   void reply(const nlohmann::json& id, nlohmann::json result);
+  // A result already written as JSON text.
+  void replyText(const nlohmann::json& id, const std::string& result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
   // The document's checked text, checked now if it changed; null when it is not open.
   const CheckedText* checkedDocument(const std::string& uri);
   void check(const std::string& uri, Document& document);
-  void publish(const std::string& uri, const nlohmann::json& diagnostics,
+  void publish(const std::string& uri, nlohmann::json diagnostics,
                std::optional<std::int64_t> version);
 
   Outbox& outbox_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "lsp/features.h"
+#include "lsp/json_text.h"
 
 namespace tarnvell::lsp {
 
@@ -25,46 +26,63 @@ std::string keyName(unsigned char key) {
   return "'" + std::string(1, static_cast<char>(key)) + "'";
 }
 
-nlohmann::json symbol(std::string name, int kind, const nlohmann::json& range, const nlohmann::json& selection) {
-  return {{"name", std::move(name)}, {"kind", kind}, {"range", range}, {"selectionRange", selection}};
+void appendSymbol(std::string& out, std::string_view name, int kind, const LineIndex& lines,
+                  std::uint64_t begin, std::uint64_t end, std::uint64_t selectionEnd) {
+  out += "{\"name\":";
+  appendJsonString(out, name);
+  out += ",\"kind\":";
+  out += std::to_string(kind);
+  out += ",\"range\":";
+  appendRange(out, lines, begin, end);
+  out += ",\"selectionRange\":";
+  appendRange(out, lines, begin, selectionEnd);
 }
 
 }  // namespace
 
-nlohmann::json symbolsOf(const CheckedText& checked) {
+std::string symbolsOf(const CheckedText& checked) {
   const Outline& outline = checked.outline;
   const LineIndex& lines = checked.lines;
-  nlohmann::json list = nlohmann::json::array();
+  std::string out = "[";
+  auto separate = [&] {
+    if (out.size() > 1) out.push_back(',');
+  };
   for (const ItemSpan& item : outline.items) {
-    nlohmann::json range = rangeOf(lines, item.begin, item.end);
     // The selection is the item's first line, or less.
     std::uint64_t firstLineEnd = std::min<std::uint64_t>(item.end, lines.lineEnd(lines.position(item.begin).line));
-    nlohmann::json head = rangeOf(lines, item.begin, firstLineEnd);
     switch (item.kind) {
       case ItemKind::Setting: {
-        nlohmann::json setting = symbol(item.name, kProperty, range,
-                                        rangeOf(lines, item.begin, item.begin + item.name.size()));
-        nlohmann::json children = nlohmann::json::array();
+        separate();
+        appendSymbol(out, item.name, kProperty, lines, item.begin, item.end, item.begin + item.name.size());
+        bool first = true;
         for (const VariableSpan& variable : outline.variables) {
           if (variable.nameOffset < item.begin || variable.nameOffset >= item.end) continue;
-          nlohmann::json name = rangeOf(lines, variable.nameOffset, variable.nameOffset + variable.name.size());
-          children.push_back(symbol(variable.name, kVariable, name, name));
+          out += first ? ",\"children\":[" : ",";
+          first = false;
+          std::uint64_t nameEnd = variable.nameOffset + variable.name.size();
+          appendSymbol(out, variable.name, kVariable, lines, variable.nameOffset, nameEnd, nameEnd);
+          out.push_back('}');
         }
-        if (!children.empty()) setting["children"] = std::move(children);
-        list.push_back(std::move(setting));
+        if (!first) out.push_back(']');
+        out.push_back('}');
         break;
       }
       case ItemKind::Statement:
-        list.push_back(symbol(item.name.empty() ? "." : item.name, kFunction, range, head));
+        separate();
+        appendSymbol(out, item.name.empty() ? "." : item.name, kFunction, lines, item.begin, item.end, firstLineEnd);
+        out.push_back('}');
         break;
       case ItemKind::EventDefinition:
-        list.push_back(symbol(keyName(item.key), kEvent, range, head));
+        separate();
+        appendSymbol(out, keyName(item.key), kEvent, lines, item.begin, item.end, firstLineEnd);
+        out.push_back('}');
         break;
       case ItemKind::Comment:
         break;
     }
   }
-  return list;
+  out.push_back(']');
+  return out;
 }
 
 }  // namespace tarnvell::lsp

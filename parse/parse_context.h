@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diag/found_fault.h"
+#include "diag/fault.h"
 #include "diag/outline.h"
 #include "diag/place.h"
 #include "reader/arena.h"
@@ -23,9 +23,37 @@ class VariableLookup {
  public:
   static constexpr int kNone = -1;
   virtual int find(std::string_view name) const = 0;
+  // The names it finds, by index from 0, for the one that a misspelt name probably is (none
+  // unless a lookup tells them).
+  virtual int knownCount() const { return 0; }
+  virtual std::string_view knownName(int /*index*/) const { return {}; }
 
  protected:
   ~VariableLookup() = default;
+};
+
+// Where the classic report's quote of a fault comes from.
+struct Quote {
+  enum class Origin : std::uint8_t {
+    FileLine,  // the file from `from` to the end of its line (the reader form of the report)
+    Text,      // `text`, already in memory (the text form)
+    Nothing,   // no quote line (the text form)
+  };
+  Origin origin = Origin::Nothing;
+  std::uint64_t from = 0;
+  std::string text;
+
+  static Quote fileLineFrom(std::uint64_t offset) { return {Origin::FileLine, offset, {}}; }
+  static Quote ofText(std::string quoted) { return {Origin::Text, 0, std::move(quoted)}; }
+  static Quote nothing() { return {}; }
+};
+
+// What a parser has just taken when it finds a fault in it: where its quote begins, counted
+// back from the reader's position.
+enum class Taken : std::uint8_t {
+  Nothing = 0,        // the fault is where the reader stands (the input has ended there)
+  LastCharacter = 1,  // the character just taken
+  Command = 2,        // the two characters of a "?x" command
 };
 
 struct ParseContext {
@@ -47,38 +75,36 @@ struct ParseContext {
 
   bool building() const { return arena != nullptr; }
 
-  // Records a fault whose classic report quotes the file from `from` to the end of its line;
-  // the anchor tells the line of `from`.
-  bool failInFile(ErrorCode code, std::int64_t classicLine, std::uint64_t from,
-                  std::uint64_t anchorOffset, std::int64_t anchorLine,
-                  FaultCause cause = FaultCause::None) {
-    Fault found;
-    found.code = code;
-    found.cause = cause;
-    found.classicLine = classicLine;
-    found.quote = quoteFrom(reader, from);
-    found.place = placeIn(reader, from, anchorOffset, anchorLine);
-    fault = std::move(found);
-    return false;
+  // Records the first fault and returns it, for the caller to add notes and fix-its to;
+  // the parser then returns false. Every fault that a parser finds is made here. The fault
+  // stands at `offset`, whose line the anchor tells (a held offset at or after it and its
+  // line); its classic heading names `classicLine` (0: none).
+  Fault& raise(ErrorCode code, FaultCause cause, std::int64_t classicLine, const Quote& quote,
+               std::uint64_t offset, std::uint64_t anchorOffset, std::int64_t anchorLine);
+  // The same for a fault of what the parser has just taken, on the reader's line, quoting the
+  // file from where the taking began.
+  Fault& raiseAtReader(ErrorCode code, Taken taken, FaultCause cause = FaultCause::None);
+  // Adds a note to the fault just recorded, at `offset` (held), whose line the anchor tells.
+  void noteAt(std::string message, std::uint64_t offset, std::uint64_t anchorOffset,
+              std::int64_t anchorLine) {
+    fault->notes.push_back({std::move(message), placeIn(reader, offset, anchorOffset, anchorLine)});
   }
-  // The same, quoting from `backoff` bytes before the reader's position (not before the start).
-  bool failBack(ErrorCode code, std::uint64_t backoff, FaultCause cause = FaultCause::None) {
-    std::uint64_t position = reader.position();
-    return failInFile(code, reader.line(), position > backoff ? position - backoff : 0, position,
-                      reader.line(), cause);
-  }
-  // Records a fault of the text form, whose classic report quotes `quote` (none: nothing).
-  bool failWithText(FoundFault found) {
-    found.fault.textForm = true;
-    found.fault.place = placeIn(reader, found.fault.place.offset, found.anchorOffset, found.anchorLine);
-    fault = std::move(found.fault);
-    return false;
+  // Adds a fix-it to the fault just recorded: the `length` bytes at `offset` (held) replaced.
+  void fixAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
+    FixIt fixIt;
+    fixIt.offset = offset;
+    fixIt.length = length;
+    fixIt.replacement = std::move(replacement);
+    for (char c : reader.held(offset, offset + length)) {
+      if (c != '\r') fixIt.replaced.push_back(c);
+    }
+    fault->fixIts.push_back(std::move(fixIt));
   }
   // Records a warning at `offset`, which stands at or before the reader's position.
   // `namedLine`: the line that the message names, if any.
   void warn(std::string_view name, std::string message, std::uint64_t offset,
             std::int64_t namedLine = 0) {
-    warnAt(name, std::move(message), offset, reader.position(), reader.line(), namedLine);
+    warnAt(name, std::move(message), offset, reader.position(), reader.lineAtPosition(), namedLine);
   }
   void warnAt(std::string_view name, std::string message, std::uint64_t offset,
               std::uint64_t anchorOffset, std::int64_t anchorLine, std::int64_t namedLine = 0) {

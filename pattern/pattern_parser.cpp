@@ -5,6 +5,7 @@
 #include "pattern/pattern_parser.h"
 
 #include <string>
+#include <vector>
 
 #include "action/action_compiler.h"
 #include "reader/char_class.h"
@@ -85,7 +86,8 @@ class StatementParser {
  public:
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
       : context_(context), reader_(context.reader), gathered_(gathered),
-        statementLine_(statementLine) {}
+        statementLine_(statementLine),
+        statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
   // Parses a part of this kind that begins at `first` (null when nothing is built), nested
   // `depth` parts below the statement level. Returns at the command that closes it (for the
@@ -95,8 +97,17 @@ class StatementParser {
  private:
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
-    return context_.failBack(code, 2, cause);
+    context_.raiseAtReader(code, Taken::Command, cause);
+    return false;
   }
+  // The fault just recorded is about the innermost part, left open: a note where it began.
+  void noteOpenPart();
+  // At the end of the input inside the statement: the note, and the fix-it that closes every
+  // part still open and the statement, after the last line that holds anything.
+  bool failAtEnd(PartKind part);
+  // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
+  // (or, for a "?]" that closes no optional part, writes "?)" in its place).
+  bool failOpenAtCommand(ErrorCode code, unsigned char command);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
@@ -114,6 +125,13 @@ class StatementParser {
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
   std::int64_t statementLine_;
+  std::uint64_t statementBegin_;  // the statement's leading '.'
+  // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
+  struct OpenPart {
+    PartKind kind;
+    std::uint64_t at;
+  };
+  std::vector<OpenPart> open_;
   unsigned char previous_ = 0;  // the character read before the current one
 };
 
@@ -128,14 +146,9 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
 }
 
 bool StatementParser::failTooManyLinks() {
-  FoundFault found;
-  found.fault.code = err::General;
-  found.fault.cause = FaultCause::TooManyLinks;
-  found.fault.quoted = false;
-  found.fault.place.offset = reader_.position();
-  found.anchorOffset = reader_.position();
-  found.anchorLine = reader_.line();
-  return context_.failWithText(std::move(found));
+  std::uint64_t at = reader_.position();
+  context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
+  return false;
 }
 
 PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
@@ -158,6 +171,48 @@ bool StatementParser::storeText(Current& current) {
   current.hasText = true;
   gathered_.clear();
   return true;
+}
+
+void StatementParser::noteOpenPart() {
+  const OpenPart& innermost = open_.back();
+  context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
+                  innermost.at, statementBegin_, statementLine_);
+}
+
+std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
+
+bool StatementParser::failAtEnd(PartKind part) {
+  context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
+                         part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
+  std::uint64_t end = reader_.position();
+  while (end > statementBegin_ + 1) {
+    std::string_view last = reader_.held(end - 1, end);
+    if (last != "\n" && last != "\r") break;
+    --end;
+  }
+  std::string closing;
+  for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
+  context_.fixAt(end, 0, closing + "?.");
+  if (part == StatementLevel) {
+    context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
+  } else {
+    noteOpenPart();
+  }
+  return false;
+}
+
+bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
+  failAtCommand(code);
+  std::uint64_t at = reader_.position() - 2;
+  bool inOptional = false;
+  for (const OpenPart& part : open_) inOptional = inOptional || part.kind == OptionalPart;
+  if (command == ']' && !inOptional) {
+    context_.fixAt(at, 2, "?)");
+  } else {
+    context_.fixAt(at, 0, closingOf(open_.back().kind));
+  }
+  noteOpenPart();
+  return false;
 }
 
 void StatementParser::warnSwallowed(std::uint64_t at) {
@@ -206,9 +261,11 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
             bool choice = cell.step == Step::OpenChoice;
             SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
             if (!recordLink(current, kind)) return false;
+            open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
             if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
               return false;
             }
+            open_.pop_back();
             gathered_.clear();
             continue;
           }
@@ -223,6 +280,10 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
             reader_.putBack('?');
             return true;
           case Step::Fail:
+            if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
+                                           cell.code == err::ChoiceNotTerminated)) {
+              return failOpenAtCommand(cell.code, d);
+            }
             return failAtCommand(cell.code);
         }
         continue;
@@ -251,9 +312,7 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
         continue;
       }
       case kEndOfInput:
-        return context_.failBack(kEndOfInputError[part], 0,
-                                 part == StatementLevel ? FaultCause::EndInsideStatement
-                                                        : FaultCause::None);
+        return failAtEnd(part);
       default:
         // Checking alone keeps no text: only the run's last character matters.
         if (context_.building()) {

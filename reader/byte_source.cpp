@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,12 @@ class FileSource : public ByteSource {
     for (;;) {
       ssize_t n = ::read(fd_, into, capacity);
       if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Standard input may come in non-blocking: wait for its next bytes.
+        pollfd ready{fd_, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+        continue;
+      }
       if (errno != EINTR) {
         failReading(std::strerror(errno));
         return 0;
@@ -59,6 +66,28 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string&
   unsigned char probe;
   if (::pread(fd, &probe, 1, 0) < 0) return refuse(std::strerror(errno));
   return std::make_unique<FileSource>(fd, info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0);
+}
+
+std::unique_ptr<ByteSource> openStandardInput(std::string& reason) {
+  // A copy of the descriptor, so that the source's end leaves standard input itself open.
+  int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info;
+  int failure = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (failure != 0) {
+    ::close(fd);
+    reason = std::strerror(failure);
+    return nullptr;
+  }
+  std::uint64_t size = 0;
+  if (S_ISREG(info.st_mode)) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0 && at < info.st_size) size = static_cast<std::uint64_t>(info.st_size - at);
+  }
+  return std::make_unique<FileSource>(fd, size);
 }
 
 std::size_t MemorySource::read(unsigned char* into, std::size_t capacity) {

@@ -1,4 +1,5 @@
-// Where the line reader's bytes come from: a regular file, or memory (tests, the fuzz target).
+// Where the line reader's bytes come from: a regular file, standard input, or memory (tests,
+// the fuzz target).
 // A source is read once, from its start to its real end: the end is where a read gives
 // nothing, whatever size the system reports (a file under /proc reports 0).
 #pragma once
@@ -35,6 +36,10 @@ class ByteSource {
 // ("No such file or directory", "Permission denied", "Is a directory"), or "not a regular
 // file" for a fifo, a device or a socket.
 std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string& reason);
+
+// Standard input, read on from where it stands: a pipe, a terminal or a device as much as a
+// file. None when it is not open or is a directory; `reason` then says why.
+std::unique_ptr<ByteSource> openStandardInput(std::string& reason);
 
 // Bytes held in memory, handed out at most `piece` bytes per read (0: all at once), so that
 // tests can place buffer edges where they like.

@@ -22,6 +22,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) 
   behindLooked_[0] = behindLooked_[1] = offset;
   line_ = 1;
   endsDelivered_ = 0;
+  endOfInputCounted_ = 0;
   sourceEnded_ = false;
   readError_.clear();
 }
@@ -37,6 +38,7 @@ void LineReader::openMemory(std::string_view bytes) {
   lookedFrom_ = 0;
   line_ = 1;
   endsDelivered_ = 0;
+  endOfInputCounted_ = 0;
   sourceEnded_ = true;
   readError_.clear();
 }
@@ -132,8 +134,10 @@ std::uint64_t LineReader::putBackLimit() {
   return found[1];
 }
 
-bool LineReader::readMore() {
-  if (sourceEnded_ || ctrlZ_ < end_) return false;
+bool LineReader::readMore(bool pastCtrlZ) {
+  bool stopped = ctrlZ_ < end_;
+  if (sourceEnded_ || (stopped && !pastCtrlZ)) return false;
+  std::uint64_t ctrlZAt = base_ + static_cast<std::uint64_t>(ctrlZ_ - data_);
   makeRoom();
   unsigned char* buffer = owned_.get();
   auto filled = static_cast<std::size_t>(end_ - data_);
@@ -145,6 +149,12 @@ bool LineReader::readMore() {
   }
   const unsigned char* fresh = end_;
   end_ = buffer + filled + got;
+  if (stopped) {
+    // The first Ctrl-Z stays the end of the input; the room made kept it, as it lies at or
+    // after the position.
+    ctrlZ_ = data_ + (ctrlZAt - base_);
+    return true;
+  }
   const void* ctrlZ = std::memchr(fresh, kCtrlZ, got);
   ctrlZ_ = ctrlZ != nullptr ? static_cast<const unsigned char*>(ctrlZ) : end_;
   return true;
@@ -183,6 +193,14 @@ void LineReader::skipTo(std::uint64_t offset, std::int64_t line) {
   cur_ = clean_ = data_ + (std::clamp(offset, position(), last) - base_);
   line_ = line;
   endsDelivered_ = 0;
+  endOfInputCounted_ = 0;
+}
+
+void LineReader::moveBackTo(std::uint64_t offset, std::int64_t line) {
+  // Nothing is known to be clean behind the old position: get finds out again.
+  cur_ = clean_ = data_ + (std::clamp(offset, base_, position()) - base_);
+  line_ = line;
+  endsDelivered_ = 0;
 }
 
 bool LineReader::onlyReturnsLeft() {
@@ -211,6 +229,20 @@ std::uint64_t LineReader::lineEndAfter(std::uint64_t offset) {
     if (p < limit || ctrlZ_ < end_) return base_ + static_cast<std::uint64_t>(p - data_);
     at = base_ + static_cast<std::uint64_t>(p - data_);
     if (!readMore()) return at;
+  }
+}
+
+std::uint64_t LineReader::lineFeedAfter(std::uint64_t offset) {
+  std::uint64_t at = std::max(offset, base_);
+  for (;;) {
+    std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
+    if (at < last) {
+      const unsigned char* from = data_ + (at - base_);
+      const void* feed = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
+      if (feed != nullptr) return base_ + static_cast<std::uint64_t>(static_cast<const unsigned char*>(feed) - data_);
+      at = last;
+    }
+    if (!readMore(true)) return std::max(at, last);
   }
 }
 
@@ -264,7 +296,10 @@ void LineReader::readLine(std::string& into, unsigned char delimiter) {
   into.clear();
   appendUntil(into, StopSet{delimiter});
   // A line read to its newline is counted also when the input ends before the newline.
-  if (get() == kEnd && delimiter == '\n') ++line_;
+  if (get() == kEnd && delimiter == '\n') {
+    ++line_;
+    ++endOfInputCounted_;
+  }
 }
 
 }  // namespace tarnvell

@@ -73,10 +73,16 @@ class LineReader {
   }
 
   std::int64_t line() const { return line_; }
+  // 1 plus the line feeds before position(): line() but for the line that readLine counts
+  // when the input ends before its newline.
+  std::int64_t lineAtPosition() const { return line_ - endOfInputCounted_; }
   std::uint64_t position() const { return base_ + static_cast<std::uint64_t>(cur_ - data_); }
   // Moves on to `offset` (not before the position), which stands on `line`, passing over the
   // bytes between unread; the line that runs into `offset` stays held.
   void skipTo(std::uint64_t offset, std::int64_t line);
+  // Moves back to `offset` (held, not after the position), which stands on `line`: what
+  // follows it is read again.
+  void moveBackTo(std::uint64_t offset, std::int64_t line);
   // Whether nothing but carriage returns is left before the end of the input (a Ctrl-Z is
   // something left: it is read as kEnd). Steps over those carriage returns.
   bool onlyReturnsLeft();
@@ -89,6 +95,9 @@ class LineReader {
   // The offset of the line feed or Ctrl-Z that ends the line holding `offset`, or of the end
   // of the input; reads on as far as it needs, leaving the position alone.
   std::uint64_t lineEndAfter(std::uint64_t offset);
+  // The offset of the line feed that ends the line holding `offset`, or of the end of the
+  // source: the same, but reading on past a Ctrl-Z, which still ends the input for get().
+  std::uint64_t lineFeedAfter(std::uint64_t offset);
   // The file's bytes from `from` to `to`, carriage returns and all; both held or read. Valid
   // until the reader next reads from its source.
   std::string_view held(std::uint64_t from, std::uint64_t to) const;
@@ -120,7 +129,7 @@ class LineReader {
   void walkUntil(std::string* into, const StopSet& stops);
   // Reads the next bytes of the source after those read so far; false when it has no more
   // to give (or the input has ended at a Ctrl-Z).
-  bool readMore();
+  bool readMore(bool pastCtrlZ = false);
   void makeRoom();
   std::uint64_t putBackLimit();
   void stepBack();
@@ -145,6 +154,7 @@ class LineReader {
   std::uint64_t behindLooked_[2] = {};  // and the two characters it found behind there
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
+  std::int64_t endOfInputCounted_ = 0;  // the lines readLine has counted at the end of the input
   bool sourceEnded_ = true;
   std::string readError_;
 };

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "console/end_run.h"
+#include "console/output_sink.h"
+#include "diag/gnu_report.h"
 #include "driver/run.h"
 #include "loader/definition.h"
 #include "reader/byte_source.h"
@@ -20,8 +22,8 @@ test::RunResult runWith(const std::string& file, unsigned jobs, std::size_t chun
   LoadOptions options;
   options.jobs = jobs;
   options.chunkBytes = chunkBytes;
-  return test::captureRun([&] {
-    viewDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
+  return test::captureRun([&](RunSinks& sinks) {
+    return viewDefinition(sinks, "t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
   });
 }
 
@@ -148,6 +150,55 @@ TEST(ChunkChecks, FindTheWarningsOneThreadFinds) {
     for (std::size_t chunk : {64, 1000, 4096, 65536}) {
       SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
       std::string threaded = diagnosticsWith(each, 4, chunk);
+      EXPECT_TRUE(threaded == alone) << threaded.substr(0, 3000);
+    }
+  }
+}
+
+// The gnu report of a load that goes on after its faults, up to `maxFaults`.
+std::string everyFaultWith(const std::string& file, unsigned jobs, std::size_t chunkBytes,
+                           std::size_t maxFaults) {
+  Definition definition;
+  LoadOptions options;
+  options.jobs = jobs;
+  options.chunkBytes = chunkBytes;
+  options.warnings = true;
+  options.maxFaults = maxFaults;
+  Diagnostics found = definition.load(std::make_unique<MemorySource>(file), options);
+  std::string text;
+  OutputSink sink(-1);
+  sink.captureInto(&text);
+  writeGnuDiagnostics(sink, "t.def", found);
+  sink.flush();
+  return text + "statements " + std::to_string(definition.statementCount()) + ", events " +
+         std::to_string(definition.eventCount) + "\n";
+}
+
+TEST(ChunkChecks, GoOnAfterEachFaultAsOneThreadDoes) {
+  // Faults of every kind among the items, some inside action texts that run on over lines
+  // that may begin an item, one in a vars line that declares a variable before it.
+  std::string file = manyItems();
+  const char* faults[] = {
+      ".bad?/x?.\n", "vars = fresh, fresh\nfresh = 3\n", ".'q' dpeth+1,\ndepth=0,\nput(\"q\").\n",
+      "  indented = 1\n", ".open?(a?/b\n.next?.\n", "tabz = 4\n.'r' tabs+1.\n",
+  };
+  for (int i = 0; i < 30; ++i) {
+    std::size_t at = file.find("' comment", file.size() * static_cast<std::size_t>(i + 1) / 31);
+    file.insert(file.find('\n', at) + 1, faults[i % 6]);
+  }
+  for (std::size_t maxFaults : {0, 7}) {
+    std::string alone = everyFaultWith(file, 1, 1 << 18, maxFaults);
+    std::size_t errors = 0;
+    for (std::size_t at = alone.find(": error: "); at != std::string::npos; at = alone.find(": error: ", at + 1)) ++errors;
+    if (maxFaults == 0) {
+      EXPECT_GE(errors, 30u) << alone;
+    } else {
+      EXPECT_EQ(errors, maxFaults) << alone;
+    }
+    for (std::size_t chunk : {64, 1000, 65536}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes, up to " +
+                   std::to_string(maxFaults) + " faults");
+      std::string threaded = everyFaultWith(file, 4, chunk, maxFaults);
       EXPECT_TRUE(threaded == alone) << threaded.substr(0, 3000);
     }
   }

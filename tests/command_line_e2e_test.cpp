@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generator.h"
 #include "diag/warning_names.h"
 #include "tests/listing_text.h"
 #include "tests/runner.h"
@@ -21,9 +22,10 @@ const std::string kSoundListing = ExpectedListing().variable("tabs", 4).variable
 const std::string kFaulty = "vars = depth\n.'a' depth+1,\n  put(\"x\"),\n  put(dept).\n";
 const std::string kFaultyClassic = "Error in Line 4: Unknown variable name.\n\"dept\"\n";
 const std::string kFaultyGnu =
-    "faulty.def:4:7: error: unknown variable name\n"
+    "faulty.def:4:7: error: unknown name 'dept' (did you mean the variable 'depth'?)\n"
     "     4 |   put(dept).\n"
-    "       |       ^\n";
+    "       |       ^\n"
+    "fix-it: replace 'dept' with 'depth'\n";
 // Loads soundly, with one warning.
 const std::string kWarned = "tabs = four\n";
 const std::string kWarnedGnu =
@@ -36,6 +38,12 @@ const std::string kEmptyListing = ExpectedListing().text();
 const std::vector<FileToWrite> kFiles = {
     {"sound.def", kSound}, {"faulty.def", kFaulty}, {"warned.def", kWarned}};
 
+const std::string kVersion =
+    "tarnvell 1.00\n"
+    "Copyright (c) 2026 The Tarnvell authors\n"
+    "License MIT: the MIT License <https://opensource.org/licenses/MIT>\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 const std::string kTryHelp = "Try 'tarnvell --help' for more information.\n";
 
 struct Case {
@@ -44,13 +52,14 @@ struct Case {
   std::string output;
   std::string errors;
   int status;
+  StandardInput input = {};
 };
 
 class CommandLineRun : public testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineRun, OutputErrorsAndStatus) {
   const Case& c = GetParam();
-  RunResult run = runOnFiles(kFiles, c.args);
+  RunResult run = runOnFiles(kFiles, c.args, c.input);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.errors, c.errors);
   EXPECT_EQ(run.status, c.status);
@@ -61,7 +70,9 @@ std::string json(const std::string& name, const std::string& rest) {
 }
 const std::string kFaultyJson =
     json("faulty.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":8,\"message\":"
-                       "\"unknown variable name\",\"line\":4,\"column\":7,\"offset\":45}]");
+                       "\"unknown name 'dept' (did you mean the variable 'depth'?)\",\"line\":4,"
+                       "\"column\":7,\"offset\":45,\"fixits\":[{\"offset\":45,\"length\":4,"
+                       "\"replacement\":\"depth\"}]}]");
 const std::string kSoundJson =
     json("sound.def", "true,\"diagnostics\":[],\"statements\":0,\"events\":1,\"variables\":3");
 const std::string kWarnedJson =
@@ -76,15 +87,15 @@ const std::string kMissingJson =
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineRun,
     testing::Values(
-        Case{"Version", {"-V"}, "tarnvell 1.00\n", "", 0},
-        Case{"VersionAmongNames", {"sound.def", "--version"}, "tarnvell 1.00\n", "", 0},
+        Case{"Version", {"-V"}, kVersion, "", 0},
+        Case{"VersionAmongNames", {"sound.def", "--version"}, kVersion, "", 0},
         Case{"UnknownOption", {"sound.def", "--frob"}, "", "tarnvell: unrecognized option '--frob'\n" + kTryHelp, 2},
         Case{"MissingArgument", {"sound.def", "-j"}, "", "tarnvell: option requires an argument -- 'j'\n" + kTryHelp, 2},
         Case{"BadFormat", {"--format=xml", "sound.def"}, "", "tarnvell: invalid format 'xml' (use classic, gnu or json)\n" + kTryHelp, 2},
         Case{"UnknownWarning", {"-Wfrob", "sound.def"}, "", "tarnvell: unknown warning option '-Wfrob'\n" + kTryHelp, 2},
         Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
         // The language server with no client: its input ends at once, without exit.
-        Case{"LspWithoutAClient", {"--lsp"}, "", "", 1}),
+        Case{"LspWithoutAClient", {"--lsp"}, "", "tarnvell: the client's messages ended without shutdown and exit\n", 1}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,10 +146,138 @@ INSTANTIATE_TEST_SUITE_P(
              "Definition file:\tfaulty.def\n" + kFaultyClassic + "Definition file not found: missing.def\n", "", 255}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
+const StandardInput kPipedSound{StandardInput::Kind::Pipe, kSound};
+const StandardInput kPipedFaulty{StandardInput::Kind::Pipe, kFaulty};
+const StandardInput kPipedWarned{StandardInput::Kind::Pipe, kWarned};
+const StandardInput kSoundFile{StandardInput::Kind::File, kSound};
+std::string renamed(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// "-" is standard input in every mode, called "-" or what --stdin-name gives; any other name
+// that is not a regular file is refused as ever.
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, CommandLineRun,
+    testing::Values(
+        Case{"ViewFromAPipe", {"-"}, header("-") + kSoundListing, "", 0, kPipedSound},
+        Case{"ViewFromAFile", {"-"}, header("-") + kSoundListing, "", 0, kSoundFile},
+        Case{"ViewNamed", {"--stdin-name=lang.def", "-"}, header("lang.def") + kSoundListing, "", 0, kPipedSound},
+        Case{"ViewFault", {"-"}, header("-") + kFaultyClassic, "", 255, kPipedFaulty},
+        Case{"ViewGnuFault", {"--format=gnu", "-"}, header("-"), renamed(kFaultyGnu, "faulty.def", "-"), 255, kPipedFaulty},
+        Case{"ViewJson", {"--format=json", "--stdin-name", "sound.def", "-"},
+             header("sound.def") + kSoundJson + kSoundListing, "", 0, kPipedSound},
+        Case{"ViewEmpty", {"-"}, header("-") + kEmptyListing, "", 0},
+        Case{"CheckSound", {"-c", "-"}, "", "", 0, kPipedSound},
+        Case{"CheckFault", {"-c", "-"}, "", renamed(kFaultyGnu, "faulty.def", "-"), 255, kPipedFaulty},
+        Case{"CheckNamed", {"-c", "--stdin-name=faulty.def", "-"}, "", kFaultyGnu, 255, kPipedFaulty},
+        Case{"CheckNameOnlyForTheInput", {"-c", "--stdin-name=x.def", "warned.def", "-"}, "",
+             kWarnedGnu + renamed(kFaultyGnu, "faulty.def", "x.def"), 255, kPipedFaulty},
+        Case{"CheckJson", {"-c", "--format=json", "sound.def", "--stdin-name=warned.def", "-"},
+             kSoundJson + kWarnedJson, "", 0, kPipedWarned},
+        Case{"CheckClassic", {"-c", "--format=classic", "-"},
+             "Definition file:\t-\n" + kFaultyClassic, "", 255, kPipedFaulty},
+        Case{"DevStdinIsNoRegularFile", {"-c", "/dev/stdin"}, "",
+             "tarnvell: /dev/stdin: not a regular file\n", 255, kPipedSound},
+        Case{"ViewDevStdin", {"/dev/stdin"}, banner() + "Definition file not found: /dev/stdin", "", 255, kPipedSound},
+        Case{"AFileCalledDash", {"-c", "./-"}, "", "tarnvell: ./-: No such file or directory\n", 255, kPipedSound}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A large file from a pipe is read on several threads as a named one is, to the same bytes;
+// a fault near its end is found at the same place.
+TEST(CommandLineRun, LargeInputFromAPipeOnSeveralThreads) {
+  std::string big = bench::generateDefinition(6 << 20, bench::Variant::Mixed, 7);
+  for (const std::string& contents : {big, big + "\tstray\n"}) {
+    RunResult named = runOnFiles({{"big.def", contents}}, {"-j", "4", "big.def"});
+    RunResult piped = runOnFiles({}, {"-j", "4", "--stdin-name=big.def", "-"},
+                                 {StandardInput::Kind::Pipe, contents});
+    EXPECT_EQ(piped.status, named.status);
+    EXPECT_TRUE(piped.output == named.output) << "the outputs differ";
+    if (named.status == 0) {
+      EXPECT_GT(named.output.size(), contents.size() / 2);
+    }
+    RunResult checked = runOnFiles({}, {"-c", "-j", "4", "-"}, {StandardInput::Kind::Pipe, contents});
+    EXPECT_EQ(checked.status, named.status);
+  }
+}
+
+const std::string kExtra = "' ignored (use --check to check several files)\n";
+
+// Without --check a run shows its first name; each further one gets a line on standard error,
+// and the status is the first file's.
+INSTANTIATE_TEST_SUITE_P(
+    ExtraNames, CommandLineRun,
+    testing::Values(
+        Case{"OneMore", {"sound.def", "faulty.def"}, header("sound.def") + kSoundListing,
+             "tarnvell: extra operand 'faulty.def" + kExtra, 0},
+        Case{"SeveralAfterAFault", {"faulty.def", "sound.def", "missing.def"}, header("faulty.def") + kFaultyClassic,
+             "tarnvell: extra operand 'sound.def" + kExtra + "tarnvell: extra operand 'missing.def" + kExtra, 255},
+        Case{"AfterAMissingFile", {"missing.def", "sound.def"}, banner() + "Definition file not found: missing.def",
+             "tarnvell: extra operand 'sound.def" + kExtra, 255},
+        Case{"AfterDoubleDash", {"--format=gnu", "sound.def", "--", "-j"}, header("sound.def") + kSoundListing,
+             "tarnvell: extra operand '-j" + kExtra, 0},
+        Case{"StandardInputSecond", {"sound.def", "-"}, header("sound.def") + kSoundListing,
+             "tarnvell: extra operand '-" + kExtra, 0, kPipedFaulty}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// -Werror in the classic format: the warnings go to standard error in the gnu form, standard
+// output is as without it, and a warning fails the run. Without -Werror no warning is seen.
+INSTANTIATE_TEST_SUITE_P(
+    ClassicWarningsAsErrors, CommandLineRun,
+    testing::Values(
+        Case{"View", {"-Werror", "warned.def"}, header("warned.def") + kEmptyListing, kWarnedGnu, 255},
+        Case{"ViewWithoutWerror", {"warned.def"}, header("warned.def") + kEmptyListing, "", 0},
+        Case{"ViewSoundFile", {"-Werror", "sound.def"}, header("sound.def") + kSoundListing, "", 0},
+        Case{"ViewWarningSilenced", {"-Werror", "-Wno-not-a-number", "warned.def"},
+             header("warned.def") + kEmptyListing, "", 0},
+        Case{"ViewTakenBack", {"-Werror", "-Wno-error", "warned.def"}, header("warned.def") + kEmptyListing, "", 0},
+        Case{"ViewWarningThenFault", {"-Werror", "--stdin-name=bad.def", "-"},
+             header("bad.def") + "Error in Line 2:Illegal character found.\n\" x\"\n",
+             "bad.def:1:8: warning: the value of 'tabs' holds no digit, so it is set to 0 (a number "
+             "is probably missing) [-Wnot-a-number]\n     1 | tabs = four\n       |        ^\n", 255,
+             {StandardInput::Kind::Pipe, "tabs = four\n x\n"}},
+        Case{"Check", {"-c", "--format=classic", "-Werror", "sound.def", "warned.def"}, "", kWarnedGnu, 255},
+        Case{"CheckWithoutWerror", {"-c", "--format=classic", "warned.def"}, "", "", 0}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
 TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});
-  EXPECT_EQ(run.errors, "crlf.def:2:1: error: illegal character found\n     2 | \tx\n       | ^\n");
+  EXPECT_EQ(run.errors,
+            "crlf.def:2:1: error: illegal character found: a line may not begin with a tab (blanks "
+            "are never skipped at the start of an item)\n     2 | \tx\n       | ^\nfix-it: remove '\\t'\n");
   EXPECT_EQ(run.status, 255);
+}
+
+// Whole runs of the places: the caret under a character after wide ones, and the caret line's
+// gutter as wide as line numbers of 5, 6 and 7 digits.
+TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
+  const struct {
+    std::string file;
+    std::string errors;
+    std::string json;
+  } cases[] = {
+      {".\xe6\x97\xa5\xe6\x9c\xac?%?.\n",
+       "t.def:1:6: error: unsupported key function\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^\n",
+       "\"line\":1,\"column\":6,\"offset\":7"},
+      {std::string(99998, '\n') + ".a?%?.\n",
+       "t.def:99999:3: error: unsupported key function\n 99999 | .a?%?.\n       |   ^\n",
+       "\"line\":99999,\"column\":3,\"offset\":100000"},
+      {std::string(99999, '\n') + ".a?%?.\n",
+       "t.def:100000:3: error: unsupported key function\n 100000 | .a?%?.\n        |   ^\n",
+       "\"line\":100000,\"column\":3,\"offset\":100001"},
+      {std::string(1233333, '\n') + ".\ta?%?.\n",
+       "t.def:1233334:10: error: unsupported key function\n 1233334 | .\ta?%?.\n         |  \t ^\n",
+       "\"line\":1233334,\"column\":10,\"offset\":1233336"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = runOnFiles({{"t.def", c.file}}, {"-c", "t.def"});
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.status, 255);
+    run = runOnFiles({{"t.def", c.file}}, {"-c", "--format=json", "t.def"});
+    EXPECT_NE(run.output.find(c.json), std::string::npos) << run.output;
+  }
 }
 
 TEST(CommandLineRun, NameThatIsNoUtf8InJson) {
@@ -190,9 +329,15 @@ TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     for (const char* named : {"--check", "--format=", "--jobs=", "-w ", "-WNAME", "-Wno-NAME",
-                              "-Werror", "--lsp", "--help", "--version", "Exit status", "man tarnvell"}) {
+                              "-Werror", "-Wno-error", "--stdin-name=NAME", "--lsp", "--help",
+                              "--version", "Exit status", "man tarnvell"}) {
       EXPECT_NE(run.output.find(named), std::string::npos) << named;
     }
+    // It ends as GNU programs' help does: where to report bugs, and the home page.
+    EXPECT_NE(run.output.find("\n\nReport bugs to: bugs@tarnvell.org\n"
+                              "Tarnvell home page: <https://tarnvell.org/>\n"),
+              std::string::npos);
+    EXPECT_EQ(run.output.substr(run.output.size() - 44), "Tarnvell home page: <https://tarnvell.org/>\n");
     for (const WarningName& warning : kWarningNames) {
       EXPECT_NE(run.output.find("  " + std::string(warning.name) + " "), std::string::npos) << warning.name;
     }

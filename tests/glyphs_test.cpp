@@ -70,10 +70,9 @@ TEST(Glyphs, EveryCellIsOnePrintableCharacterInUtf8) {
 }
 
 TEST(Glyphs, ForeignTextIsShownThroughGlyphsOnATerminalAndUnchangedIntoAPipe) {
-  OutputSink& sink = out();
   for (bool terminal : {true, false}) {
     std::string written;
-    sink.reset();
+    OutputSink sink(-1);
     sink.captureInto(&written);
     sink.setTerminal(terminal);
     sink.write("own\x1b");
@@ -82,7 +81,6 @@ TEST(Glyphs, ForeignTextIsShownThroughGlyphsOnATerminalAndUnchangedIntoAPipe) {
     sink.captureInto(nullptr);
     EXPECT_EQ(written, terminal ? "own\x1bx\u2190\u25ba" : "own\x1bx\x1b\x10");
   }
-  sink.reset();
 }
 
 // Standard error on a terminal: the gnu report's source line keeps its UTF-8 and its tabs,
@@ -92,9 +90,10 @@ TEST(Glyphs, ControlGlyphsLeaveUtf8AndTabsAlone) {
   OutputSink sink(-1);
   sink.captureInto(&written);
   sink.setControlGlyphs(true);
-  sink.writeForeign("\t\xc3\xa4\x1b[2J\x7f\r\xff\n");
+  sink.writeForeign("\t\xc3\xa4\x1b[2J\x7f\r\xff\xc2\x9b" "1m\xc2\xa0\n");
   sink.flush();
-  EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\n");
+  // A C1 control in UTF-8 form (here CSI) shows as the glyphs of its two bytes.
+  EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\u252c\u00a2" "1m\xc2\xa0\n");
 }
 
 }  // namespace

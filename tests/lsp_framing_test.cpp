@@ -40,6 +40,15 @@ TEST(LspFraming, SplitsTheStreamIntoBodies) {
       {"no length, then a message", "Content-Type: x\r\n\r\nContent-Length: 1\r\n\r\n1", {"!", "1"}},
       {"a length that is no number", "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n2", {"!", "2"}},
       {"an incomplete body waits", "Content-Length: 10\r\n\r\nabc", {}},
+      // After a block with no usable length, the bytes up to the next Content-Length are
+      // dropped: its body is not read as headers.
+      {"no length: its body is dropped", "Content-Type: x\r\n\r\n{\"id\":1}Content-Length: 2\r\n\r\n{}", {"!", "{}"}},
+      {"a negative length", "Content-Length: -5\r\n\r\n{\"id\":1}Content-Length: 1\r\n\r\n3", {"!", "3"}},
+      {"letters for a length", "Content-Length: abc\r\n\r\n[2]\r\nCONTENT-length:1\r\n\r\n4", {"!", "4"}},
+      {"a length too long to be read", "Content-Length: " + std::string(80, '0') + "1\r\n\r\nx" +
+       "Content-Length: 1\r\n\r\n5", {"!", "5"}},
+      {"two bad blocks in a row", "A: 1\r\n\r\nB: 2\r\n\r\nContent-Length: 1\r\n\r\n6X: 1\r\n\r\n", {"!", "6", "!"}},
+      {"a name like the length's", "Content-Lengthy: 1\r\n\r\ncontent-lengt Content-Length: 1\r\n\r\n7", {"!", "7"}},
   };
   for (const FramingCase& c : cases) {
     for (std::size_t piece : {c.input.size() + 1, std::size_t{1}, std::size_t{3}}) {
@@ -55,6 +64,25 @@ TEST(LspFraming, ALargeBodyArrivingInPiecesIsWhole) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], body);
   EXPECT_EQ(frames[1], "{}");
+}
+
+// A stream of header lines that never ends its block is read once and not kept: the reader
+// holds no more than a line's first bytes, and the message after the flood is served.
+TEST(LspFraming, AFloodOfHeaderLinesIsNotKept) {
+  FrameReader reader;
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "X-Flood: " + std::to_string(i) + "\r\n";
+  lines += "X-Long: " + std::string(100000, 'y') + "\r\n";
+  for (int round = 0; round < 200; ++round) {
+    reader.feed(lines);
+    EXPECT_FALSE(reader.next());
+    ASSERT_LE(reader.held(), 64u) << "round " << round;
+  }
+  reader.feed("Content-Length: 2\r\n\r\n{}");
+  auto frame = reader.next();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->malformed);
+  EXPECT_EQ(frame->body, "{}");
 }
 
 TEST(LspFraming, FramesWhatItWrites) {

@@ -61,6 +61,7 @@ json capabilities() {
   return json::parse(R"({"capabilities":{"positionEncoding":"utf-16",
     "textDocumentSync":{"openClose":true,"change":1,"save":{"includeText":false}},
     "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
+    "codeActionProvider":{"codeActionKinds":["quickfix"]},
     "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
 }
 
@@ -124,11 +125,22 @@ TEST(LspSession, Lifecycle) {
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
+// [[[...]]], built without recursion.
+json nestedArrays(int depth) {
+  json value = json::array();
+  for (int i = 1; i < depth; ++i) {
+    json outer = json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
 TEST(LspSession, UnknownAndMalformedMessages) {
   const Exchange exchanges[] = {
       {"an unknown request, an unknown notification, then one that is known",
-       {{initialize(), request(2, "textDocument/rename"), notification("$/setTrace"), request(3, "shutdown")}},
-       {result(1, capabilities()), error(2, rpc::MethodNotFound, "unknown method textDocument/rename"),
+       {{initialize(), request(2, "textDocument/moniker"), notification("$/setTrace"), request(3, "shutdown")}},
+       {result(1, capabilities()), error(2, rpc::MethodNotFound, "unknown method textDocument/moniker"),
         result(3, nullptr)},
        std::nullopt},
       {"a body that is no JSON, then the server goes on",
@@ -143,7 +155,13 @@ TEST(LspSession, UnknownAndMalformedMessages) {
        {result(1, capabilities()), error(nullptr, rpc::InvalidRequest, "a message must be a JSON object"),
         error(4, rpc::InvalidRequest, "a message without a method"),
         error(5, rpc::InvalidRequest, "the method is not a string"),
-        error(nullptr, rpc::InvalidRequest, "the id is neither a number nor a string")},
+        error(nullptr, rpc::InvalidRequest, "the id is neither a number, a string nor null")},
+       std::nullopt},
+      {"a null id and a fractional one are ids",
+       {{initialize(), json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"method", "textDocument/moniker"}},
+         json{{"jsonrpc", "2.0"}, {"id", 2.5}, {"method", "shutdown"}}}},
+       {result(1, capabilities()), error(nullptr, rpc::MethodNotFound, "unknown method textDocument/moniker"),
+        {{"jsonrpc", "2.0"}, {"id", 2.5}, {"result", nullptr}}},
        std::nullopt},
       {"parameters that do not fit",
        {{initialize(), request(2, "textDocument/hover", {{"textDocument", 3}}),
@@ -161,6 +179,24 @@ TEST(LspSession, UnknownAndMalformedMessages) {
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
+// An id that nests deeper than any stack would hold a copy of is neither copied nor walked.
+TEST(LspSession, AnIdOfAnotherKindIsAnsweredWithANullId) {
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  json deep = {{"jsonrpc", "2.0"}, {"method", 7}};
+  deep["id"] = nestedArrays(70000);
+  session.receive(std::move(deep));
+  json deepObject = {{"jsonrpc", "2.0"}, {"method", "shutdown"}};
+  deepObject["id"] = json::object();
+  deepObject["id"]["a"] = nestedArrays(70000);
+  session.receive(std::move(deepObject));
+  session.receive(json{{"jsonrpc", "2.0"}, {"id", true}});
+  const json refused = error(nullptr, rpc::InvalidRequest, "the id is neither a number, a string nor null");
+  ASSERT_EQ(recorder.sent.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(recorder.sent[i], refused) << i;
+}
+
 // A sound file: a comment, a vars line, a statement whose event uses the variable, and an
 // event definition that puts it.
 const std::string kSound = "' c\nvars = depth\n.begin?[?$?]?depth+1.?.\n.'a' put(depth).\n";
@@ -171,7 +207,8 @@ json diagnostic(json range, int severity, json code, const std::string& message)
   return {{"range", std::move(range)}, {"severity", severity}, {"code", std::move(code)},
           {"source", "tarnvell"}, {"message", message}};
 }
-const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "'(' expected")};
+const json kFaultyDiagnostics = {
+    diagnostic(range(1, 7, 12), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")};
 
 TEST(LspSession, DiagnosticsFollowTheNewestText) {
   const Exchange exchanges[] = {
@@ -222,7 +259,8 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
                        {"contentChanges", {{{"range", range(2, 13, 18)}, {"text", "depht"}}}}})},
         {notification("textDocument/didSave", {{"textDocument", {{"uri", kUri}}}, {"text", kSound}})}},
        {result(1, capabilities()), published(json::array(), 1),
-        published({diagnostic(range(2, 18, 20), 1, 12, "'(' expected")}, 2), published(json::array(), 2)},
+        published({diagnostic(range(2, 13, 18), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")}, 2),
+        published(json::array(), 2)},
        std::nullopt},
   };
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
@@ -307,6 +345,39 @@ TEST(LspSession, AStatementCutShortByTheFaultIsNotDrawn) {
   ASSERT_EQ(recorder.sent.size(), 4u);
   EXPECT_EQ(recorder.sent[2]["result"]["contents"]["value"], "```text\ndone\n```");
   EXPECT_EQ(recorder.sent[3]["result"], nullptr);
+}
+
+// Every fault is published, each note as related information, and each fix-it is offered as
+// a quick fix with the diagnostic it mends.
+TEST(LspSession, EveryFaultWithItsNotesAndQuickFixes) {
+  const std::string text = "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n.'e' depth-1.\n";
+  json misspelt = diagnostic(range(1, 5, 10), 1, 12, "unknown name 'dpeth' (did you mean the variable 'depth'?)");
+  json open = diagnostic(range(2, 8, 10), 1, 5, "choice part not terminated");
+  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 3)}}},
+                                 {"message", "the choice part began here"}}};
+  auto quickFix = [](const std::string& title, const json& fixed, json edit) {
+    return json{{"title", title}, {"kind", "quickfix"}, {"diagnostics", {fixed}}, {"isPreferred", true},
+                {"edit", {{"changes", {{kUri, {std::move(edit)}}}}}}};
+  };
+  auto codeAction = [](int id, json asked, json context) {
+    return request(id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", kUri}}}, {"range", std::move(asked)}, {"context", std::move(context)}});
+  };
+  json fixMisspelt = quickFix("Replace 'dpeth' with 'depth'", misspelt, {{"range", range(1, 5, 10)}, {"newText", "depth"}});
+  json fixOpen = quickFix("Insert '?)'", open, {{"range", range(2, 8, 8)}, {"newText", "?)"}});
+  const Exchange exchanges[] = {
+      {"both faults, and the quick fix of each where it is asked for",
+       {{initialize(), opened(text)},
+        {codeAction(2, range(1, 6, 6), {{"diagnostics", json::array()}}),
+         codeAction(3, {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}},
+                    {{"diagnostics", json::array()}}),
+         codeAction(4, range(3, 0, 2), {{"diagnostics", json::array()}}),
+         codeAction(5, range(1, 6, 6), {{"diagnostics", json::array()}, {"only", {"refactor"}}})}},
+       {result(1, capabilities()), published({misspelt, open}, 1), result(2, {fixMisspelt}),
+        result(3, {fixMisspelt, fixOpen}), result(4, json::array()), result(5, json::array())},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
 }  // namespace

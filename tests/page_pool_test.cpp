@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/end_run.h"
 #include "console/canvas.h"
 #include "loader/definition.h"
 #include "listing/definition_view.h"
@@ -89,6 +88,7 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
     std::string pages;
     drawPages(many().view, work, [&](PageTexts texts) {
       for (std::size_t i = 0; i < texts.count; ++i) pages += texts.texts[i];
+      return true;
     });
     ASSERT_EQ(pages.size(), many().pages.size());
     EXPECT_TRUE(pages == many().pages);
@@ -97,9 +97,9 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
 
 TEST(PagePool, TheProgramWritesTheSequentialPagesAfterItsListing) {
   const ManyStatements& loaded = many();  // first, as its load resets the output
-  test::RunResult listing = test::captureRun([&] {
-    writeListing(loaded.view);
-    endRun(0);
+  test::RunResult listing = test::captureRun([&](RunSinks& sinks) {
+    writeListing(sinks.out, loaded.view);
+    return 0;
   });
   test::RunResult run = test::runOnFile(loaded.file);
   ASSERT_EQ(run.status, 0);
@@ -112,16 +112,27 @@ TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
   int chunks = 0;
   auto failOnThird = [&](PageTexts) {
     if (++chunks == 3) throw std::runtime_error("standard output is gone");
+    return true;
   };
   EXPECT_THROW(drawPages(many().view, PageWork{8, 7, 3}, failOnThird),
                std::runtime_error);
   EXPECT_EQ(chunks, 3);
 }
 
+// A failed output draws no more: the drawing ends at the chunk whose writing failed, on
+// threads and on the writer's thread alike.
+TEST(PagePool, AWriterThatFailsEndsTheDrawing) {
+  for (const PageWork& work : {PageWork{8, 7, 3}, PageWork{1, 7, 3}}) {
+    int chunks = 0;
+    drawPages(many().view, work, [&](PageTexts) { return ++chunks < 3; });
+    EXPECT_EQ(chunks, 3);
+  }
+}
+
 TEST(PagePool, NoStatementsWriteNothing) {
   int writes = 0;
   Definition none;
-  drawPages(none, PageWork{4, 1, 1}, [&](PageTexts) { ++writes; });
+  drawPages(none, PageWork{4, 1, 1}, [&](PageTexts) { return ++writes > 0; });
   EXPECT_EQ(writes, 0);
 }
 

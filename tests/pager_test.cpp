@@ -179,6 +179,50 @@ TEST(Pager, KeySequencesShowTheirStatementViewAndPrompt) {
   }
 }
 
+// On the listing, digits and Enter go to that statement as on a page; any other key shows the
+// first one.
+TEST(Pager, TheListingTakesANumber) {
+  const std::string listing = "5 keyword statements follow: any key shows the first, q quits.";
+  struct ListingCase {
+    const char* keys;
+    std::size_t shown;        // 1-based; 0 while the listing stays, kEnded when the run ends
+    std::string listingLine;  // while the listing stays
+  } cases[] = {
+      {"4<Enter>", 4, ""},
+      {"05<Enter>", 5, ""},
+      {"3", 0, "Go to statement: 3"},
+      {"32<BS>", 0, "Go to statement: 3"},
+      {"3<BS>", 0, listing},
+      {"3<Esc>", 0, listing},
+      {"13<Enter>", 0, "There is no statement 13 (1-5)."},
+      {"13<Enter>x", 1, ""},
+      {"13<Enter>2<Enter>", 2, ""},
+      {"0<Enter>", 0, "There is no statement 0 (1-5)."},
+      {"4x", 1, ""},  // another key gives the number up and does what it does on the listing
+      {"4q", kEnded, ""},
+      {"4<Closed>", 1, ""},
+      {"x", 1, ""},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    DefinitionPages pages(loaded());
+    Pager pager(pages);
+    bool goesOn = true;
+    for (const Key& key : keysOf(c.keys)) {
+      ASSERT_TRUE(goesOn) << "a key after the end";
+      goesOn = pager.press(key, {80, 25});
+    }
+    EXPECT_EQ(goesOn, c.shown != kEnded);
+    if (c.shown == kEnded) continue;
+    EXPECT_EQ(pager.onListing(), c.shown == 0);
+    if (c.shown == 0) {
+      EXPECT_EQ(pager.listingLine(), c.listingLine);
+    } else {
+      EXPECT_EQ(pager.current() + 1, c.shown);
+    }
+  }
+}
+
 TEST(Pager, TheWindowShowsTheLargerPageFromTheView) {
   DefinitionPages pages(loaded());
   Pager pager(pages);
@@ -221,7 +265,10 @@ class FakeConsole : public Console {
  public:
   explicit FakeConsole(std::vector<Key> keys) : keys_(std::move(keys)) {}
   TerminalSize size() override { return {80, 25}; }
-  void showListingPrompt(std::string_view line) override { listingPrompt = std::string(line); }
+  void showListingPrompt(std::string_view line) override {
+    listingPrompt = std::string(line);
+    listingLines.push_back(listingPrompt);
+  }
   void show(const Frame& frame) override { promptRows.push_back(frame.rows[17]); }
   Key nextKey() override {
     if (next_ == keys_.size()) return Key{KeyKind::Closed, {}};
@@ -230,6 +277,7 @@ class FakeConsole : public Console {
   void clear() override { ++clears; }
 
   std::string listingPrompt;
+  std::vector<std::string> listingLines;  // every line shown below the listing
   std::vector<std::string> promptRows;
   int clears = 0;
 
@@ -249,6 +297,19 @@ TEST(Pager, TheLoopShowsAFrameAfterEveryKeyAndRepaintAndClearsAtTheEnd) {
             "5 keyword statements follow: any key shows the first, q quits.");
   EXPECT_EQ(terminal.promptRows,
             (std::vector<std::string>{kPrompt + "1/5", kPrompt + "1/5", kPrompt + "5/5"}));
+  EXPECT_EQ(terminal.clears, 1);
+}
+
+TEST(Pager, TheLoopShowsTheNumberTypedOnTheListingLine) {
+  DefinitionPages pages(loaded());
+  FakeConsole terminal(keysOf("167<BS><Enter>4<Enter>q"));
+  runPager(pages, terminal);
+  EXPECT_EQ(terminal.listingLines,
+            (std::vector<std::string>{"5 keyword statements follow: any key shows the first, q quits.",
+                                      "Go to statement: 1", "Go to statement: 16", "Go to statement: 167",
+                                      "Go to statement: 16", "There is no statement 16 (1-5).",
+                                      "Go to statement: 4"}));
+  EXPECT_EQ(terminal.promptRows, std::vector<std::string>{kPrompt + "4/5"});
   EXPECT_EQ(terminal.clears, 1);
 }
 

@@ -1,6 +1,6 @@
-// Where faults and warnings are placed: the line and column of the offending character, by
-// the GNU rule (tabs to 8k+1, carriage returns counting nothing, a UTF-8 sequence one column),
-// for every kind of fault, with its source line.
+// Where faults and warnings are placed: the line and column of the offending character as
+// editors count them (tabs to 8k+1, carriage returns counting nothing, a UTF-8 sequence its
+// display width), for every kind of fault, with its source line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,17 @@ const PlaceCase kPlaces[] = {
     {"ActionWithoutQuoteAtEnd", ".'k' if(tabs=1)<\n\n.\n", 25, "3:1", "."},
     {"ActionInStatementEvent", ".a?tabs+1 frob(1).?.\n", 2, "1:11", ".a?tabs+1 frob(1).?."},
     {"TabBeforeColumn", "\t\t.x?/?.\n", 1, "1:1", "\t\t.x?/?."},
+    // Columns as a terminal shows the line: wide characters take two, combining marks none,
+    // and the bytes of a sequence that the place cuts one each.
+    {"AfterWideCharacters", ".\xe6\x97\xa5\xe6\x9c\xac?%?.\n", 2, "1:6", ".\xe6\x97\xa5\xe6\x9c\xac?%?."},
+    {"AfterFullwidthAndTab", ".\xef\xbc\xa1\t?%?.\n", 2, "1:9", ".\xef\xbc\xa1\t?%?."},
+    {"AfterCombiningMark", ".e\xcc\x81\xe2\x83\x9d?%?.\n", 2, "1:3", ".e\xcc\x81\xe2\x83\x9d?%?."},
+    {"InsideACutSequence", ".'\"\xe2\x82\xac'\n", 12, "1:6", ".'\"\xe2\x82\xac'"},
+    // A Ctrl-Z ends the input, not the line that the report shows, nor its count.
+    {"SourceLinePastCtrlZ", ".a?%?.\x1a b\nmore\n", 2, "1:3", ".a?%?.\x1a b"},
+    {"SettingLineWithCtrlZ", "tabs=1\x1a\n", 1, "1:6", "tabs=1\x1a"},
+    {"SettingLineWithCtrlZOnLineTwo", "\ntabs=1\x1a\x1a\n", 1, "2:6", "tabs=1\x1a\x1a"},
+    {"CrBeforeCtrlZ", ".a?.\r\x1a\n", 1, "1:5", ".a?.\x1a"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultPlaces, testing::ValuesIn(kPlaces),
@@ -76,6 +87,22 @@ TEST(FaultPlaces, TabsMoveToTheNextColumnOfEight) {
   EXPECT_EQ(d.fault->code, 26);
   EXPECT_EQ(where(d.fault->place), "1:18");
   EXPECT_EQ(d.fault->place.indexInLine, 7u);
+}
+
+// The offset is that of the character the caret points at: past the carriage returns that
+// the reader drops.
+TEST(FaultPlaces, AnOffsetOnCarriageReturnsIsTheCharacterAfterThem) {
+  const struct {
+    std::string file;
+    std::uint64_t offset;
+  } cases[] = {{".a?.\r\x1a\n", 5}, {".a?.\r\r\x1a", 6}, {"vars = a,\r\n", 10}};
+  for (const auto& c : cases) {
+    for (std::size_t piece : {0, 1, 3}) {
+      Diagnostics d = check(c.file, false, piece);
+      ASSERT_TRUE(d.fault.has_value());
+      EXPECT_EQ(d.fault->place.offset, c.offset) << c.file << " in pieces of " << piece;
+    }
+  }
 }
 
 TEST(FaultPlaces, TheClassicQuoteIsUnchanged) {

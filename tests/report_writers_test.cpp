@@ -75,13 +75,26 @@ TEST(Utf8Sequence, WellFormedSequencesOnly) {
   for (const Case& c : cases) EXPECT_EQ(utf8SequenceLength(c.text, 0), c.length) << c.text;
 }
 
-TEST(CaretPadding, TabsStayAndEachCharacterIsOneBlank) {
-  EXPECT_EQ(caretPadding("abc", 2), "  ");
-  EXPECT_EQ(caretPadding("\tx\ty", 3), "\t \t");
-  EXPECT_EQ(caretPadding("\xc3\xa4\xe2\x82\xac!", 5), "  ");  // two characters of five bytes
-  EXPECT_EQ(caretPadding("\xff\xfe!", 2), "  ");               // stray bytes count one each
-  EXPECT_EQ(caretPadding("ab", 2), "  ");                      // just after the line's end
-  EXPECT_EQ(caretPadding("ab", 9), "  ");
+TEST(CaretPadding, TabsStayAndEachCharacterTakesItsWidth) {
+  struct Case {
+    std::string line;
+    std::size_t index;
+    std::string padding;
+  } cases[] = {
+      {"abc", 2, "  "},
+      {"\tx\ty", 3, "\t \t"},
+      {"\xc3\xa4\xe2\x82\xac!", 5, "  "},          // two narrow characters of five bytes
+      {"\xe6\x97\xa5\xe6\x9c\xac?", 6, "    "},  // two wide ones
+      {"\xef\xbc\xa1x", 3, "  "},                 // a fullwidth letter
+      {"e\xcc\x81x", 3, " "},                      // a combining acute accent takes none
+      {"a\xe2\x80\x8b" "b", 4, " "},                // nor a zero-width space
+      {"\xe2\x82\xac", 2, "  "},                   // a cut sequence counts its bytes
+      {"\xc2\x9b!", 2, " "},                       // a C1 control is one column
+      {"\xff\xfe!", 2, "  "},                      // stray bytes count one each
+      {"ab", 2, "  "},                             // just after the line's end
+      {"ab", 9, "  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(caretPadding(c.line, c.index), c.padding) << c.line;
 }
 
 TEST(ClassicReport, BothFormsLineZeroAndNoQuote) {
@@ -127,13 +140,36 @@ TEST(GnuReport, FaultWarningAndOpenError) {
             "tarnvell: gone.def: No such file or directory\n");
 }
 
+// The caret line's gutter is as wide as the line number's, so the caret stands under its
+// character for line numbers of any length.
+TEST(GnuReport, TheGutterFollowsTheLineNumbersWidth) {
+  struct Case {
+    std::int64_t line;
+    const char* written;
+  } cases[] = {
+      {99999, "t.def:99999:3: error: unsupported key function\n"
+              " 99999 | .a?%?.\n"
+              "       |   ^\n"},
+      {100000, "t.def:100000:3: error: unsupported key function\n"
+               " 100000 | .a?%?.\n"
+               "        |   ^\n"},
+      {1234567, "t.def:1234567:3: error: unsupported key function\n"
+                " 1234567 | .a?%?.\n"
+                "         |   ^\n"},
+  };
+  for (const Case& c : cases) {
+    Fault fault = faultAt(err::UnsupportedKeyFunction, placeAt(".a?%?.", 2, c.line, 3, 0));
+    EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "t.def", fault); }), c.written);
+  }
+}
+
 TEST(GnuReport, FaultAtTheEndOfTheFileAndOnALongLineNumber) {
   // The input ends inside a statement: the place is just after the last character.
   Fault end = faultAt(err::General, placeAt(".a?(b", 5, 123456, 6, 999), FaultCause::EndInsideStatement);
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "t.def", end); }),
             "t.def:123456:6: error: the file ends inside a keyword statement\n"
             " 123456 | .a?(b\n"
-            "       |      ^\n");
+            "        |      ^\n");
   // A file that ends in a line feed: the place is on the empty line after it.
   Fault afterLastLine = faultAt(err::OptionalNotTerminated, placeAt("", 0, 4, 1, 20));
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, "t.def", afterLastLine); }),
@@ -250,6 +286,8 @@ TEST(JsonReport, BytesThatAreNoUtf8AreEscapedAndUtf8StaysAsItIs) {
       {"\x01\xfe", "\\u0001\\u00fe"},
       {"\\u0001ff", "\\\\u0001ff"},
       {"\"\t\x1f", "\\\"\\t\\u001f"},
+      // DEL and the C1 controls (CSI, OSC) are escaped, the first character past them not.
+      {"a\x7f\xc2\x9b\xc2\x9d\xc2\xa0", "a\\u007f\\u009b\\u009d\xc2\xa0"},
   };
   DefinitionCounts counts;
   for (const Case& c : cases) {

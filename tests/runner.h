@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/output_sink.h"
+
 namespace tarnvell::test {
 
 struct RunResult {
@@ -21,7 +23,7 @@ std::string banner();
 std::string header(std::string_view name = "t.def");
 
 // Runs the built program with these arguments in a fresh temporary folder, standard input
-// from /dev/null, standard output into a pipe, standard error into a file.
+// from /dev/null (unless given), standard output into a pipe, standard error into a file.
 RunResult runProgram(const std::vector<std::string>& args);
 // Writes `contents` to t.def in a fresh temporary folder and runs the program on it.
 RunResult runOnFile(std::string_view contents);
@@ -30,10 +32,17 @@ struct FileToWrite {
   std::string name;
   std::string contents;
 };
-RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args);
-// Runs `body` inside this process with both outputs captured and the end of a run caught: the
-// status is the run's exit status, or 0 when `body` returns without ending the run.
-RunResult captureRun(const std::function<void()>& body);
+// What the program reads on standard input: /dev/null, or the bytes through a pipe or from a
+// regular file.
+struct StandardInput {
+  enum class Kind { Null, Pipe, File } kind = Kind::Null;
+  std::string bytes;
+};
+RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args,
+                     const StandardInput& input = {});
+// Runs `body` inside this process with both outputs captured in the sinks it is given; the
+// status is what it returns.
+RunResult captureRun(const std::function<int(RunSinks&)>& body);
 // The same check inside this process, reading from memory handed out in pieces of `piece`
 // bytes (0: all at once); the output is what the program would write after its banner. The
 // run is made on one thread and again on several, which must give the same.

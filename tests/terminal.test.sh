@@ -3,8 +3,9 @@
 # with its prompt, the pages with their glyphs and N/M on row 18, the keys (q, back, a jump, a
 # number out of range, a search, the help screen, the arrows over a page larger than the
 # window), the cleared screen at the end, the terminal's modes after the last key and after q,
-# the ending signals and Ctrl-Z on several kinds of screen, repaints after a resize, and a run
-# without a controlling terminal, which must not wait for keys.
+# a number on the listing's line with the file from a pipe, the ending signals and Ctrl-Z on
+# several kinds of screen, repaints after a resize, and a run without a controlling terminal,
+# which must not wait for keys.
 # Usage: bash terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -228,6 +229,27 @@ wait_until "the end by q on the listing" shell_in_front
 wait_until "the screen cleared after q on the listing" shell_prompt_after_clear
 record quit-listing '$?'
 status_is quit-listing 0 "q on the listing"
+
+# The file from a pipe, the keys from the terminal: on the listing's line a number and Enter
+# show that statement; a number out of range leaves the listing with a message.
+type_line "cat t.def | ./tarnvell -"
+wait_until "the listing of standard input" eval 'capture | grep -qx "spaces=0"'
+capture | grep -qx "Definition file:        -" || fail "no name line for standard input"
+last_row_is() { [ "$(capture | sed -n 25p)" = "$1" ]; }
+wait_until "the listing's prompt for -" last_row_is "$listing_prompt"
+press 9
+wait_until "the number on the listing's line" last_row_is "Go to statement: 9"
+press Enter
+wait_until "the message on the listing's line" last_row_is "There is no statement 9 (1-3)."
+capture | grep -qx "spaces=0" || fail "the listing is gone after the message"
+press 2
+press Enter
+wait_until "page 2 after 2 Enter on the listing" screen_is "$page2"
+press q
+wait_until "the end by q after standard input" shell_in_front
+record stdin-number '$?'
+status_is stdin-number 0 "a number on the listing of standard input"
+modes_as_before stdin-number "a number on the listing of standard input"
 
 # Back, a jump, a number out of range, a search and its repetition, the help screen; Ctrl-Z
 # on the help screen and a resize with a message on the prompt row paint them again.

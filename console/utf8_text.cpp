@@ -1,6 +1,9 @@
 // Well-formed UTF-8: the byte ranges of each lead byte's second byte keep out overlong forms,
 // surrogates and code points past U+10FFFF; every later byte is a plain continuation byte.
-#include "diag/utf8_sequence.h"
+// Widths come from libutf8proc's tables, which follow the Unicode version it was built with.
+#include "console/utf8_text.h"
+
+#include <utf8proc.h>
 
 namespace tarnvell {
 
@@ -40,6 +43,24 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     if (!continuation(static_cast<unsigned char>(text[at + i]))) return 0;
   }
   return lead.length;
+}
+
+char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length) {
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+  }
+  return code;
+}
+
+int displayWidth(char32_t code) {
+  auto point = static_cast<utf8proc_int32_t>(code);
+  utf8proc_category_t category = utf8proc_category(point);
+  if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME) return 0;
+  int width = utf8proc_charwidth(point);
+  if (category == UTF8PROC_CATEGORY_CF && width == 0) return 0;
+  return width == 2 ? 2 : 1;
 }
 
 }  // namespace tarnvell

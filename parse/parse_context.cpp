@@ -1,0 +1,36 @@
+// The one place where the parsers' faults are made: their classic quote, their place resolved
+// from the bytes the reader holds.
+#include "parse/parse_context.h"
+
+#include <utility>
+
+#include "diag/place.h"
+
+namespace tarnvell {
+
+Fault& ParseContext::raise(ErrorCode code, FaultCause cause, std::int64_t classicLine,
+                           const Quote& quote, std::uint64_t offset, std::uint64_t anchorOffset,
+                           std::int64_t anchorLine) {
+  Fault& found = fault.emplace();
+  found.code = code;
+  found.cause = cause;
+  found.classicLine = classicLine;
+  found.textForm = quote.origin != Quote::Origin::FileLine;
+  found.quoted = quote.origin != Quote::Origin::Nothing;
+  if (quote.origin == Quote::Origin::FileLine) {
+    found.quote = quoteFrom(reader, quote.from);
+  } else {
+    found.quote = quote.text;
+  }
+  found.place = placeIn(reader, offset, anchorOffset, anchorLine);
+  return found;
+}
+
+Fault& ParseContext::raiseAtReader(ErrorCode code, Taken taken, FaultCause cause) {
+  std::uint64_t position = reader.position();
+  auto back = static_cast<std::uint64_t>(taken);
+  std::uint64_t from = position > back ? position - back : 0;
+  return raise(code, cause, reader.line(), Quote::fileLineFrom(from), from, position, reader.lineAtPosition());
+}
+
+}  // namespace tarnvell
