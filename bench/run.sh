@@ -23,7 +23,8 @@ part=${TARNVELL_BENCH_PART:-all}
 build=build-bench
 data=$build/data
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNVELL_BENCH=ON -DTARNVELL_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNVELL_BENCH=ON -DTARNVELL_TESTS=OFF \
+  -DTARNVELL_STATIC=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 measure=$build/bench/tarnvell_measure
 generate=$build/bench/tarnvell_generate

@@ -10,7 +10,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnvell)
 set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_PACKAGE_VENDOR "Tarnvell developers")
-set(CPACK_PACKAGE_CONTACT "Tarnvell developers <tarnvell@localhost>")
+set(CPACK_PACKAGE_CONTACT "Tarnvell developers <developers@tarnvell.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tarnvell.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "checker and viewer of definition files")
 # The long description, one line of the control file per line here.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -27,6 +28,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The manual page gzipped, the changelog and the copyright file, made in CPack's staging folder
+# (packaging/stage.cmake), so that a plain install stays as it is.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
+set(CPACK_TARNVELL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+if(TARNVELL_STATIC)
+  message(STATUS "TARNVELL_STATIC is on: a Debian package of a statically linked program is "
+                  "refused by lintian; configure with -DTARNVELL_STATIC=OFF to package it")
+endif()
 # The architecture is left to CPack, which asks dpkg for the build machine's own.
 find_program(TARNVELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARNVELL_DPKG_SHLIBDEPS AND NOT TARNVELL_SANITIZE)

@@ -1,10 +1,12 @@
 // The canvas's rows: each grows to its last written cell, with blanks filling any gap before
-// it. Clearing empties only the rows used, and keeps their storage for the next drawing.
+// it but the first; those are counted, and written only into the page text. Clearing empties
+// only the rows used, and keeps their storage for the next drawing.
 #include "console/canvas.h"
 
 #include <algorithm>
 
 #include "console/glyphs.h"
+#include "console/out_of_memory.h"
 #include "console/utf8_text.h"
 
 namespace tarnvell {
@@ -42,8 +44,24 @@ void appendShownCells(std::string_view text, std::vector<ShownCell>& cells, std:
 
 }  // namespace
 
+namespace {
+
+// The row storage a canvas keeps from one drawing to the next.
+constexpr std::size_t kKeptStorage = 1 << 20;
+
+}  // namespace
+
 void Canvas::clear() {
-  for (std::size_t r = 0; r < usedRows_; ++r) rows_[r].size = rows_[r].columns = 0;
+  if (storedBytes_ > kKeptStorage) {
+    rows_.clear();
+    storedBytes_ = 0;
+  } else {
+    for (std::size_t r = 0; r < usedRows_; ++r) {
+      rows_[r].size = 0;
+      rows_[r].lead = 0;
+      rows_[r].columns = 0;
+    }
+  }
   usedRows_ = 0;
   rewrites_ = 0;
   column_ = 1;
@@ -55,54 +73,56 @@ void Canvas::useRows(std::size_t count) {
   usedRows_ = count;
 }
 
-void Canvas::grow(Row& row, std::size_t capacity) {
+void Canvas::grow(Row& row, std::size_t capacity) const {
   std::size_t grown = std::max<std::size_t>({capacity, row.capacity * 2, 64});
-  auto cells = std::make_unique<char[]>(grown);
-  if (row.size > 0) std::memcpy(cells.get(), row.cells.get(), row.size);
-  row.cells = std::move(cells);
+  // Not cleared: only the cells up to size are ever read.
+  auto* cells = static_cast<char*>(reallocateOrEnd(row.cells.get(), grown));
+  (void)row.cells.release();
+  row.cells.reset(cells);
+  storedBytes_ += grown - row.capacity;
   row.capacity = grown;
 }
 
-void Canvas::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (bytes.front() == '\n') {
-      column_ = 1;
-      ++row_;
-      bytes.remove_prefix(1);
-      continue;
-    }
-    const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
-    std::size_t run = newline == nullptr
-                          ? bytes.size()
-                          : static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
-    putRun(bytes.data(), run);
-    bytes.remove_prefix(run);
-  }
+void Canvas::fillLead(Row& row, std::size_t from) const {
+  std::size_t more = row.lead - from;
+  if (row.size + more > row.capacity) grow(row, row.size + more);
+  char* cells = row.cells.get();
+  std::memmove(cells + more, cells, row.size);
+  std::memset(cells, ' ', more);
+  row.size += more;
+  row.columns += more;
+  row.lead = from;
 }
 
 void Canvas::putShownRun(std::string_view run) {
   shown_.clear();
-  auto width = static_cast<long long>(appendUtf8Glyphs(run, shown_, false));
+  std::size_t width = appendUtf8Glyphs(run, shown_, false);
   auto index = static_cast<std::size_t>(row_ - 1);
   if (index >= usedRows_) useRows(index + 1);
   Row& row = rows_[index];
   auto from = static_cast<std::size_t>(column_ - 1);
-  column_ += width;
-  if (from >= row.columns) {
-    std::size_t gap = from - row.columns;
+  column_ += static_cast<long long>(width);
+  if (row.size == 0) {
+    row.lead = from;
+    row.columns = 0;
+  }
+  std::size_t rowEnd = row.lead + row.columns;
+  if (from >= rowEnd) {
+    std::size_t gap = from - rowEnd;
     std::size_t end = row.size + gap + shown_.size();
     if (end > row.capacity) grow(row, end);
     std::memset(row.cells.get() + row.size, ' ', gap);
     std::memcpy(row.cells.get() + row.size + gap, shown_.data(), shown_.size());
     row.size = end;
-    row.columns = from + static_cast<std::size_t>(width);
+    row.columns += gap + width;
     return;
   }
   // Over cells written before: the row is taken apart into its cells and put together again.
   ++rewrites_;
+  if (row.lead > 0) fillLead(row, 0);
   std::vector<ShownCell> cells;
   std::string lead;
-  appendShownCells(row.view(), cells, lead);
+  appendShownCells(row.stored(), cells, lead);
   std::vector<ShownCell> written;
   std::string marks;
   appendShownCells(shown_, written, marks);
@@ -143,31 +163,63 @@ std::string Canvas::rowText(long long row, long long fromColumn, long long count
   return text;
 }
 
+void Canvas::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (bytes.front() == '\n') {
+      column_ = 1;
+      ++row_;
+      bytes.remove_prefix(1);
+      continue;
+    }
+    const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
+    std::size_t run = newline == nullptr
+                          ? bytes.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
+    putRun(bytes.data(), run);
+    bytes.remove_prefix(run);
+  }
+}
+
 unsigned char Canvas::cell(long long column, long long row) const {
-  std::string_view cells = rowCells(row);
-  if (column < 1 || static_cast<unsigned long long>(column) > cells.size()) return ' ';
-  return static_cast<unsigned char>(cells[static_cast<std::size_t>(column - 1)]);
+  if (row < 1 || static_cast<unsigned long long>(row) > usedRows_ || column < 1) return ' ';
+  const Row& cells = rows_[static_cast<std::size_t>(row - 1)];
+  auto at = static_cast<unsigned long long>(column - 1);
+  if (at < cells.lead || at - cells.lead >= cells.size) return ' ';
+  return static_cast<unsigned char>(cells.cells.get()[at - cells.lead]);
 }
 
 std::string_view Canvas::rowCells(long long row) const {
   if (row < 1 || static_cast<unsigned long long>(row) > usedRows_) return {};
-  return rows_[static_cast<std::size_t>(row - 1)].view();
+  Row& cells = rows_[static_cast<std::size_t>(row - 1)];
+  if (cells.size > 0 && cells.lead > 0) fillLead(cells, 0);
+  return cells.size > 0 ? cells.stored() : std::string_view();
 }
+
+namespace {
+
+// The columns of a row up to its last non-blank; 0 for a blank row.
+std::size_t trimmedWidth(std::size_t lead, std::string_view stored) {
+  std::size_t end = trimmedLength(stored);
+  return end == 0 ? 0 : lead + end;
+}
+
+}  // namespace
 
 long long Canvas::width() const {
   std::size_t widest = 0;
   for (std::size_t r = 0; r < usedRows_; ++r) {
     const Row& row = rows_[r];
-    std::size_t trimmed = trimmedLength(row.view());
-    // A row's trailing blanks are one byte and one column each.
-    widest = std::max(widest, layout_ == CellLayout::Utf8 ? row.columns - (row.size - trimmed) : trimmed);
+    std::size_t width = trimmedWidth(row.lead, row.stored());
+    // In the UTF-8 layout bytes are not columns, but trailing blanks are one each.
+    if (layout_ == CellLayout::Utf8 && width > 0) width = row.lead + row.columns - (row.size - (width - row.lead));
+    widest = std::max(widest, width);
   }
   return static_cast<long long>(widest);
 }
 
 long long Canvas::height() const {
   std::size_t last = usedRows_;
-  while (last > 0 && trimmedLength(rows_[last - 1].view()) == 0) --last;
+  while (last > 0 && trimmedLength(rows_[last - 1].stored()) == 0) --last;
   return static_cast<long long>(last);
 }
 
@@ -177,12 +229,38 @@ std::string Canvas::pageText() const {
   return text;
 }
 
+void Canvas::appendPageText(SpacedText& into) const {
+  // Fewer blanks than this are cheaper stored than counted.
+  constexpr std::size_t kCountedFrom = 64;
+  into.bytes.push_back('\n');
+  std::size_t last = static_cast<std::size_t>(height());
+  for (std::size_t r = 0; r < last; ++r) {
+    const Row& row = rows_[r];
+    std::string_view cells = row.stored();
+    std::size_t end = trimmedLength(cells);
+    if (end > 0) {
+      if (row.lead >= kCountedFrom) {
+        into.blanks.push_back({into.bytes.size(), row.lead});
+      } else {
+        into.bytes.append(row.lead, ' ');
+      }
+      into.bytes.append(cells.data(), end);
+    }
+    into.bytes.push_back('\n');
+  }
+}
+
 void Canvas::appendPageText(std::string& into) const {
   into.push_back('\n');
   std::size_t last = static_cast<std::size_t>(height());
   for (std::size_t r = 0; r < last; ++r) {
-    std::string_view cells = rows_[r].view();
-    into.append(cells.data(), trimmedLength(cells));
+    const Row& row = rows_[r];
+    std::string_view cells = row.stored();
+    std::size_t end = trimmedLength(cells);
+    if (end > 0) {
+      into.append(row.lead, ' ');
+      into.append(cells.data(), end);
+    }
     into.push_back('\n');
   }
 }

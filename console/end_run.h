@@ -1,21 +1,21 @@
-// The one way a run ends: output flushed, the terminal given back, then the exit status.
-// Tests and the fuzz target replace the final step so that a run can end inside a process.
+// How a run ends. An ordinary run returns its status to main, which ends the process after
+// finishRun; the out-of-memory ending and the signals that end the process give the terminal
+// back through the one cleanup registered here.
 #pragma once
+
+#include "console/output_sink.h"
 
 namespace tarnvell {
 
-// Ends the run with the given exit status (255 when standard output or standard error
-// failed). Never returns.
-[[noreturn]] void endRun(int status);
+// Flushes both sinks and gives the run's status, 255 when standard output or standard error
+// failed during the run.
+int finishRun(int status, RunSinks& sinks);
 
-// What endRun does last, after flushing; the default ends the process. A replacement may throw.
-using RunEnder = void (*)(int status);
-void setRunEnder(RunEnder ender);
-
-// Called by endRun before the exit, to give the terminal back; none by default.
+// Called by an ending that does not return to main, to give the terminal back; none by
+// default.
 using RunCleanup = void (*)();
 void setRunCleanup(RunCleanup cleanup);
-// Runs that cleanup alone, for an ending that takes no other step of endRun.
+// Runs that cleanup, if any.
 void runCleanupOnly();
 
 }  // namespace tarnvell

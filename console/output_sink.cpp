@@ -1,25 +1,17 @@
-// The buffered standard output and standard error: write whole buffers with write(2), and end
-// the run when the descriptor is gone (a closed pipe ends it as SIGPIPE does, any other failure with 255).
+// The buffered standard output and standard error: write whole buffers with write(2); a
+// descriptor that is gone fails the sink (a closed pipe ends the process as SIGPIPE does).
 #include "console/output_sink.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include "console/end_run.h"
 #include "console/glyphs.h"
 
 namespace tarnvell {
-
-OutputSink& out() {
-  static OutputSink sink(STDOUT_FILENO);
-  return sink;
-}
-
-OutputSink& errorOutput() {
-  static OutputSink sink(STDERR_FILENO);
-  return sink;
-}
 
 void OutputSink::write(std::string_view text) {
   if (text.size() >= kFlushAt && capture_ == nullptr && copy_ == nullptr) {
@@ -29,6 +21,16 @@ void OutputSink::write(std::string_view text) {
   }
   buffer_.append(text.data(), text.size());
   flushIfFull();
+}
+
+void OutputSink::write(const std::string_view* texts, std::size_t count) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += texts[i].size();
+  if (total < kFlushAt || capture_ != nullptr || copy_ != nullptr) {
+    for (std::size_t i = 0; i < count; ++i) write(texts[i]);
+    return;
+  }
+  if (flush()) sendAll(texts, count);
 }
 
 void OutputSink::write(char byte) {
@@ -87,10 +89,37 @@ void OutputSink::send(const char* bytes, std::size_t size) {
       failed_ = true;
     }
   }
-  if (failed_) {
-    buffer_.clear();
-    endRun(255);
+  if (failed_) buffer_.clear();
+}
+
+void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
+  std::size_t first = 0;
+  std::size_t skip = 0;  // bytes of texts[first] already sent
+  while (first < count && !failed_) {
+    iovec parts[IOV_MAX < 1024 ? IOV_MAX : 1024];
+    std::size_t n = 0;
+    for (std::size_t i = first; i < count && n < std::size(parts); ++i) {
+      std::size_t from = i == first ? skip : 0;
+      if (texts[i].size() == from) continue;
+      parts[n++] = {const_cast<char*>(texts[i].data() + from), texts[i].size() - from};
+    }
+    if (n == 0) return;
+    ssize_t wrote = ::writev(fd_, parts, static_cast<int>(n));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote < 0 && errno == EPIPE) endAsClosedPipe();
+      failed_ = true;
+      break;
+    }
+    auto left = static_cast<std::size_t>(wrote);
+    while (first < count && left >= texts[first].size() - skip) {
+      left -= texts[first].size() - skip;
+      skip = 0;
+      ++first;
+    }
+    skip += left;
   }
+  if (failed_) buffer_.clear();
 }
 
 void OutputSink::reset() {

@@ -1,8 +1,9 @@
 // The buffered writers to standard output and standard error. Everything the program writes
-// goes through one of them; each flushes only when its buffer is full, when asked, or when the
-// run ends. Bytes that come from outside (the
-// definition file, the command line) are written with writeForeign, so that a terminal never
-// receives them as control characters.
+// goes through one of them, handed down from main; each flushes only when its buffer is full,
+// when asked, or when the run ends. Bytes that come from outside (the definition file, the
+// command line) are written with writeForeign, so that a terminal never receives them as
+// control characters. A descriptor that refuses a write fails its sink for the rest of the
+// run: what follows is dropped, and the run ends with 255.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +21,14 @@ class OutputSink {
   void write(std::string_view text);
   void write(char byte);
   void writeNumber(long long value);
+  // Writes the texts one after the other, as write would each; long ones go to the
+  // descriptor together, without a copy.
+  void write(const std::string_view* texts, std::size_t count);
   // Writes text that comes from outside; on a terminal it is shown through printable glyphs.
   void writeForeign(std::string_view text);
   // Writes bytes that must reach the terminal as they are (control sequences, glyphs).
   void writeRaw(std::string_view bytes) { write(bytes); }
-  // Sends what is buffered; false when the descriptor refused it.
+  // Sends what is buffered; false when the descriptor refused it, now or before.
   bool flush();
 
   // Whether foreign text is shown through glyphs (the descriptor is a terminal).
@@ -52,8 +56,11 @@ class OutputSink {
   void flushIfFull() {
     if (buffer_.size() >= kFlushAt) flush();
   }
-  // Writes the bytes to the descriptor; a refusal ends the run.
+  // Writes the bytes to the descriptor; a refusal fails the sink (a closed pipe ends the
+  // process as SIGPIPE does).
   void send(const char* bytes, std::size_t size);
+  // The same for several runs of bytes at once.
+  void sendAll(const std::string_view* texts, std::size_t count);
   static constexpr std::size_t kFlushAt = 1 << 16;
 
   int fd_;
@@ -66,9 +73,12 @@ class OutputSink {
   bool failed_ = false;
 };
 
-// The process's standard output.
-OutputSink& out();
-// The process's standard error: the gnu reports and the command line's complaints.
-OutputSink& errorOutput();
+// The two sinks of a run: standard output, and standard error (the gnu reports and the command
+// line's complaints).
+struct RunSinks {
+  OutputSink& out;
+  OutputSink& errors;
+  bool failed() const { return out.failed() || errors.failed(); }
+};
 
 }  // namespace tarnvell

@@ -25,11 +25,12 @@ namespace {
 
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(bool keysReadable, bool utf8) : keysReadable_(keysReadable), utf8_(utf8) {
-    out().copySentInto(&listing_);
+  TerminalConsole(OutputSink& sink, bool keysReadable, bool utf8)
+      : sink_(sink), keysReadable_(keysReadable), utf8_(utf8) {
+    sink_.copySentInto(&listing_);
   }
   ~TerminalConsole() override {
-    out().copySentInto(nullptr);
+    sink_.copySentInto(nullptr);
     giveBackControllingTerminal();
   }
 
@@ -41,7 +42,7 @@ class TerminalConsole : public Console {
   }
 
   void show(const Frame& frame) override {
-    OutputSink& sink = out();
+    OutputSink& sink = sink_;
     if (onListing_) {
       onListing_ = false;
       std::string().swap(listing_);
@@ -71,13 +72,13 @@ class TerminalConsole : public Console {
     return key;
   }
 
-  void clear() override { out().writeRaw(kClearTerminal); }
+  void clear() override { sink_.writeRaw(kClearTerminal); }
   bool showsUtf8() const override { return utf8_; }
 
  private:
   // The listing (again, after the terminal was used meanwhile) and its prompt on the last row.
   void paintListing(bool again) {
-    OutputSink& sink = out();
+    OutputSink& sink = sink_;
     if (again) {
       sink.writeRaw(kClearTerminal);
       sink.writeRaw(listing_);
@@ -94,6 +95,7 @@ class TerminalConsole : public Console {
     sink.flush();
   }
 
+  OutputSink& sink_;
   std::string listing_;
   std::string listingPrompt_;
   std::string keyBytes_;
@@ -123,11 +125,11 @@ bool localeUsesUtf8() {
   return utf8;
 }
 
-std::unique_ptr<Console> openTerminalConsole(bool utf8) {
+std::unique_ptr<Console> openTerminalConsole(OutputSink& sink, bool utf8) {
   if (!outputIsTerminal()) return nullptr;
   bool keysReadable = takeControllingTerminal();
   if (keysReadable) setRunCleanup(giveBackControllingTerminal);
-  return std::make_unique<TerminalConsole>(keysReadable, utf8);
+  return std::make_unique<TerminalConsole>(sink, keysReadable, utf8);
 }
 
 }  // namespace tarnvell

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/output_sink.h"
 
 namespace tarnvell {
 
@@ -14,8 +15,8 @@ bool outputIsTerminal();
 // LANG) is UTF-8; the program's own locale stays as it was.
 bool localeUsesUtf8();
 
-// The pager's console on the terminal; none when standard output is not a terminal. `utf8`:
-// the terminal shows UTF-8 text.
-std::unique_ptr<Console> openTerminalConsole(bool utf8 = false);
+// The pager's console on the terminal, painted through `sink` (standard output's); none when
+// standard output is not a terminal. `utf8`: the terminal shows UTF-8 text.
+std::unique_ptr<Console> openTerminalConsole(OutputSink& sink, bool utf8 = false);
 
 }  // namespace tarnvell

@@ -1,6 +1,6 @@
 // The order of a run: the command line; then help, the version, the language server, the
 // check of every name, or the view of one file (banner; usage text, or load, report, listing
-// and pages); the end of the run.
+// and pages); each returns its status, and the sinks are flushed at the end.
 #include "driver/run.h"
 
 #include <algorithm>
@@ -67,28 +67,28 @@ DefinitionCounts countsOf(const Definition& definition) {
 
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
-void writeReport(const std::string& name, const Diagnostics& found, const Definition* loaded,
-                 const Options& options) {
+void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
+                 const Definition* loaded, const Options& options) {
   if (options.format == ReportFormat::Gnu) {
     if (found.sound() && found.warnings.empty()) return;
-    out().flush();
-    writeGnuDiagnostics(errorOutput(), name, found);
-    errorOutput().flush();
+    if (!sinks.out.flush()) return;
+    writeGnuDiagnostics(sinks.errors, name, found);
+    sinks.errors.flush();
     return;
   }
   DefinitionCounts counts;
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
-  out().write(jsonReportLine(name, found, sound ? &counts : nullptr));
+  sinks.out.write(jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
 // The classic format shows no warning; when -Werror makes them count, they go to standard error
 // in the gnu form, and standard output stays as it is.
-void writeClassicWarnings(const std::string& name, const Diagnostics& found) {
+void writeClassicWarnings(RunSinks& sinks, const std::string& name, const Diagnostics& found) {
   if (found.warnings.empty()) return;
-  out().flush();
-  for (const Warning& warning : found.warnings) writeGnuWarning(errorOutput(), name, warning);
-  errorOutput().flush();
+  if (!sinks.out.flush()) return;
+  for (const Warning& warning : found.warnings) writeGnuWarning(sinks.errors, name, warning);
+  sinks.errors.flush();
 }
 
 // Standard input for "-", else the named file.
@@ -103,14 +103,13 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   sink.write('\n');
 }
 
-// The view of one file, to the end of the run: name line, load, report, then listing and
-// pages, these drawn on as many threads as the file is worth (at most load.jobs),
-// statementsPerChunk at a time.
-[[noreturn]] void viewFile(const std::string& name, std::unique_ptr<ByteSource> source,
-                                 const std::string& reason, Console* terminal,
-                                 const Options& options, const LoadOptions& load,
-                                 std::size_t statementsPerChunk) {
-  OutputSink& sink = out();
+// The view of one file: name line, load, report, then listing and pages, these drawn on as
+// many threads as the file is worth (at most load.jobs), statementsPerChunk at a time. The
+// view and its threads are left in `standing`.
+int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSource> source,
+             const std::string& reason, Console* terminal, const Options& options,
+             const LoadOptions& load, std::size_t statementsPerChunk, Standing& standing) {
+  OutputSink& sink = sinks.out;
   if (source == nullptr) {
     if (options.format == ReportFormat::Classic) {
       sink.write("Definition file not found: ");
@@ -118,9 +117,9 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
     } else {
       Diagnostics found;
       found.openError = reason;
-      writeReport(name, found, nullptr, options);
+      writeReport(sinks, name, found, nullptr, options);
     }
-    endRun(255);
+    return 255;
   }
   sink.write("Definition file:\t");
   sink.writeForeign(name);
@@ -128,44 +127,43 @@ void writeClassicReadError(OutputSink& sink, const std::string& name) {
   // One team of threads checks the chunks of a large file, then draws its pages; a small file
   // is read and drawn on this thread alone.
   int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
-  ThreadTeam team(static_cast<unsigned>(threads));
+  standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
   LoadOptions loading = load;
   loading.jobs = threads;
-  loading.team = &team;
-  DefinitionView view;
+  loading.team = standing.team.get();
+  standing.view = std::make_unique<DefinitionView>();
+  DefinitionView& view = *standing.view;
   Diagnostics found = view.definition.load(std::move(source), loading);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
-    writeClassicWarnings(name, found);
+    writeClassicWarnings(sinks, name, found);
     if (found.readError) {
       writeClassicReadError(sink, name);
-      endRun(255);
+      return 255;
     }
     if (found.fault) {
       writeClassicReport(sink, *found.fault);
-      endRun(255);
+      return 255;
     }
   } else {
-    writeReport(name, found, &view.definition, options);
-    if (failed(found, options)) endRun(255);
+    writeReport(sinks, name, found, &view.definition, options);
+    if (failed(found, options)) return 255;
   }
+  if (sinks.failed()) return 255;
   PageWork pages;
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
-  pages.team = &team;
+  pages.team = standing.team.get();
   // Into a pipe the pages take the UTF-8 layout only when asked for; on a terminal the
   // console tells.
-  if (out().utf8()) pages.layout = CellLayout::Utf8;
-  view.show(terminal, pages);
-  // The view and the team still stand: taking them down first would cost a large file's run
-  // a millisecond or more that the system spends again as the process ends.
-  endRun(failed(found, options) ? 255 : 0);
+  if (sink.utf8()) pages.layout = CellLayout::Utf8;
+  view.show(sink, terminal, pages);
+  return failed(found, options) ? 255 : 0;
 }
 
 // The classic form of a check: nothing for a sound file; the name line and the report for a
 // faulty one; the open failure on a line of its own.
-void writeClassicCheck(const std::string& name, const Diagnostics& found) {
-  OutputSink& sink = out();
+void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnostics& found) {
   if (found.openError) {
     sink.write("Definition file not found: ");
     sink.writeForeign(name);
@@ -182,8 +180,9 @@ void writeClassicCheck(const std::string& name, const Diagnostics& found) {
   }
 }
 
-// Every name in turn, each completely; 255 when any is not sound.
-int checkNames(const Options& options) {
+// Every name in turn, each completely; 255 when any is not sound. A failed output ends the
+// check of the names.
+int checkNames(RunSinks& sinks, const Options& options) {
   int status = 0;
   LoadOptions load = loadOptionsFor(options);
   load.keepStatements = false;  // a check draws nothing
@@ -202,37 +201,29 @@ int checkNames(const Options& options) {
     keepShownWarnings(found, options);
     const std::string& shownName = reportedName(options, name);
     if (options.format == ReportFormat::Classic) {
-      writeClassicWarnings(shownName, found);
-      writeClassicCheck(shownName, found);
+      writeClassicWarnings(sinks, shownName, found);
+      writeClassicCheck(sinks.out, shownName, found);
     } else {
-      writeReport(shownName, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
     }
     if (failed(found, options)) status = 255;
+    if (sinks.failed()) break;
   }
   return status;
 }
 
-// Whether text is shown in the UTF-8 layout: as asked, or, on a terminal, when the locale's
-// character set is UTF-8. The choice is made once, at the start.
-bool showsUtf8(Charset charset, bool onTerminal) {
-  if (charset != Charset::Auto) return charset == Charset::Utf8;
-  return onTerminal && localeUsesUtf8();
-}
-
 // A wrong command line: one line that names the problem and one that points to --help, on
 // standard error, and nothing on standard output.
-[[noreturn]] void refuseCommandLine(const std::string& problem) {
-  OutputSink& errors = errorOutput();
+int refuseCommandLine(OutputSink& errors, const std::string& problem) {
   errors.write("tarnvell: ");
   errors.writeForeign(problem);
   errors.write("\nTry 'tarnvell --help' for more information.\n");
-  endRun(2);
+  return 2;
 }
 
 // A view shows one file: each name after the first gets a line on standard error.
-void warnOfExtraNames(const Options& options) {
+void warnOfExtraNames(OutputSink& errors, const Options& options) {
   if (options.names.size() < 2) return;
-  OutputSink& errors = errorOutput();
   for (std::size_t i = 1; i < options.names.size(); ++i) {
     errors.write("tarnvell: extra operand '");
     errors.writeForeign(options.names[i]);
@@ -241,54 +232,73 @@ void warnOfExtraNames(const Options& options) {
   errors.flush();
 }
 
-}  // namespace
-
-[[noreturn]] void viewDefinition(const std::string& name, std::unique_ptr<ByteSource> source,
-                                  Console* terminal, const LoadOptions& options,
-                                  std::size_t statementsPerChunk) {
-  viewFile(name, std::move(source), {}, terminal, Options(), options, statementsPerChunk);
+// The run of the command line, up to its status; the sinks are flushed after it.
+// Whether text is shown in the UTF-8 layout: as asked, or, on a terminal, when the locale's
+// character set is UTF-8. The choice is made once, at the start.
+bool showsUtf8(Charset charset, bool onTerminal) {
+  if (charset != Charset::Auto) return charset == Charset::Utf8;
+  return onTerminal && localeUsesUtf8();
 }
 
-void runTarnvell(int argc, char** argv) {
+int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   installOutOfMemoryHandler();
   CommandLine command = parseCommandLine(argc, argv, defaultJobs());
-  if (!command.ok()) refuseCommandLine(command.error);
+  if (!command.ok()) return refuseCommandLine(sinks.errors, command.error);
   const Options& options = command.options;
-  OutputSink& sink = out();
+  OutputSink& sink = sinks.out;
   if (options.help) {
     sink.write(helpText());
-    endRun(0);
+    return 0;
   }
   if (options.version) {
     sink.write(kVersionText);
-    endRun(0);
+    return 0;
   }
   if (options.lsp) {
     // Standard output is the protocol's stream: nothing else may go there.
     setOutOfMemoryStream(OutOfMemoryStream::StandardError);
-    endRun(serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO));
+    return serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
   bool pagesOnTerminal = outputIsTerminal();
-  bool utf8 = showsUtf8(options.charset, pagesOnTerminal || isatty(STDERR_FILENO) != 0);
+  bool errorsOnTerminal = isatty(STDERR_FILENO) != 0;
+  bool utf8 = showsUtf8(options.charset, pagesOnTerminal || errorsOnTerminal);
   sink.setTerminal(pagesOnTerminal);
   sink.setUtf8(utf8 && (pagesOnTerminal || options.charset == Charset::Utf8));
-  errorOutput().setControlGlyphs(isatty(STDERR_FILENO) != 0);
-  errorOutput().setUtf8(utf8 && (isatty(STDERR_FILENO) != 0 || options.charset == Charset::Utf8));
-  if (options.check) endRun(checkNames(options));
+  sinks.errors.setControlGlyphs(errorsOnTerminal);
+  sinks.errors.setUtf8(utf8 && (errorsOnTerminal || options.charset == Charset::Utf8));
+  if (options.check) return checkNames(sinks, options);
 
-  warnOfExtraNames(options);
+  warnOfExtraNames(sinks.errors, options);
   sink.write(kBanner);
   if (options.names.empty()) {
     sink.write(kUsage);
-    endRun(0);
+    return 0;
   }
   const std::string& name = options.names.front();
-  std::unique_ptr<Console> terminal = openTerminalConsole(utf8);
+  // The source first: standard input typed at the terminal is read before the pager takes it.
   std::string reason;
   std::unique_ptr<ByteSource> source = openNamed(name, reason);
-  viewFile(reportedName(options, name), std::move(source), reason, terminal.get(), options,
-           loadOptionsFor(options),                 PageWork{}.statementsPerChunk);
+  std::unique_ptr<Console> terminal = openTerminalConsole(sink, utf8);
+  int status = viewFile(sinks, reportedName(options, name), std::move(source), reason,
+                        terminal.get(), options, loadOptionsFor(options),
+                        PageWork{}.statementsPerChunk, standing);
+  // Everything written reaches the terminal before it is given back.
+  return finishRun(status, sinks);
+}
+
+}  // namespace
+
+int viewDefinition(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSource> source,
+                   Console* terminal, const LoadOptions& options, std::size_t statementsPerChunk) {
+  Standing standing;
+  int status = viewFile(sinks, name, std::move(source), {}, terminal, Options(), options,
+                        statementsPerChunk, standing);
+  return finishRun(status, sinks);
+}
+
+int runTarnvell(int argc, char** argv, RunSinks& sinks, Standing& standing) {
+  return finishRun(runCommand(argc, argv, sinks, standing), sinks);
 }
 
 }  // namespace tarnvell

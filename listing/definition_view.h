@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/output_sink.h"
 #include "listing/page_pool.h"
 #include "loader/definition.h"
 
@@ -13,10 +14,10 @@ struct DefinitionView {
 
   // Writes the listing, then the pages: through the pager on a terminal console, or, with
   // none, each drawn on a canvas in memory and written out as text, shared out as `pages` says.
-  void show(Console* terminal, const PageWork& pages = {}) const;
+  void show(OutputSink& sink, Console* terminal, const PageWork& pages = {}) const;
 };
 
 // The listing of settings and variables alone.
-void writeListing(const Definition& definition);
+void writeListing(OutputSink& sink, const Definition& definition);
 
 }  // namespace tarnvell

@@ -32,8 +32,7 @@ constexpr LabelLine kLabelLines[] = {
 
 }  // namespace
 
-void writeListing(const Definition& definition) {
-  OutputSink& sink = out();
+void writeListing(OutputSink& sink, const Definition& definition) {
   sink.write("\nString constants:\n=================\n\n");
   for (const LabelLine& line : kLabelLines) {
     sink.write(line.label);
@@ -55,10 +54,10 @@ void writeListing(const Definition& definition) {
   }
 }
 
-void DefinitionView::show(Console* terminal, const PageWork& pages) const {
-  writeListing(definition);
+void DefinitionView::show(OutputSink& sink, Console* terminal, const PageWork& pages) const {
+  writeListing(sink, definition);
   if (terminal == nullptr) {
-    writePipePages(definition, pages);
+    writePipePages(sink, definition, pages);
     return;
   }
   DefinitionPages statementPages(definition);

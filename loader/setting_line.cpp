@@ -2,9 +2,11 @@
 // examined in memory; a fault is placed at exactly the offending character.
 #include "loader/setting_line.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "diag/near_name.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
 #include "reader/scratch.h"
@@ -105,10 +107,12 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     if (valueStart >= rest.size()) return setting.failAt(err::QuoteExpected, rest.size());
     std::string value;
     std::size_t q = valueStart + 1;
+    bool escapeRanOff = false;
     while (q < rest.size() && rest[q] != '"') {
       if (rest[q] == '\\') {
         if (q + 1 >= rest.size()) {
           q = rest.size();  // the escape runs off the line: no closing quote
+          escapeRanOff = true;
           break;
         }
         value.push_back(escaped(rest[q + 1]));
@@ -117,7 +121,16 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
         value.push_back(rest[q++]);
       }
     }
-    if (q >= rest.size()) return setting.failAt(err::QuoteExpected, valueStart);
+    if (q >= rest.size()) {
+      setting.failAt(err::QuoteExpected, valueStart);
+      // The quote that closes the value is put at the line's end, unless an escape ran off it.
+      if (!escapeRanOff) {
+        std::uint64_t end = setting.offsetOf(rest.size());
+        if (end > 0 && setting.context.reader.held(end - 1, end) == "\r") --end;
+        setting.context.fixAt(end, 0, "\"");
+      }
+      return false;
+    }
     if (rest[valueStart] != '"' && setting.context.warnings != nullptr) {
       char after = valueStart > 0 ? rest[valueStart - 1] : '=';
       setting.warnAt("empty-setting",
@@ -133,6 +146,23 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     if (p >= rest.size() || rest[p] != ',') return true;
     valueStart = p + 1;
   }
+}
+
+// A setting line's name that is no variable, no keyword and not vars, but close to one: the
+// fault says which, and its fix-it puts that name in.
+void suggestName(ParseContext& context, const VariableTable& variables, std::string_view name,
+                 std::uint64_t nameStart, std::uint64_t nameEnd) {
+  std::vector<std::string_view> known;
+  for (int i = 0; i < variables.count(); ++i) known.push_back(variables.name(i));
+  for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
+  known.push_back("vars");
+  std::optional<std::size_t> nearest = nearestName(name, known);
+  if (!nearest) return;
+  std::string_view meant = known[*nearest];
+  context.fault->plain = "unknown name '" + std::string(name) +
+                         "': neither a setting keyword nor a variable (did you mean '" +
+                         std::string(meant) + "'?)";
+  context.fixAt(nameStart, nameEnd - nameStart, std::string(meant));
 }
 
 }  // namespace
@@ -187,7 +217,9 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     if (name == keyword.name) return storeStrings(setting, keyword.firstSlot, p + 1);
   }
   // A misspelt keyword must not pass unseen.
-  return setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
+  setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
+  suggestName(context, definition.variables, name, nameStart, restStart);
+  return false;
 }
 
 }  // namespace tarnvell

@@ -74,6 +74,8 @@ void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
   std::int64_t& first = firstEventLine_[key];
   if (first == 0) {
     first = line;
+    if (firstEventPlace_.empty()) firstEventPlace_.resize(256);
+    firstEventPlace_[key] = std::move(place);
     return;
   }
   Warning& warning = context_.warnings->emplace_back();
@@ -87,10 +89,12 @@ void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
   message += "); both are kept, and the second was probably meant for another key";
   warning.place = std::move(place);
   warning.namedLine = first;
+  warning.notes.push_back({"the first event definition for this key is here", firstEventPlace_[key]});
 }
 
 void Walk::takeWarning(Warning warning, std::int64_t shift) {
   warning.place.line += shift;
+  for (Note& note : warning.notes) note.place.line += shift;
   if (warning.namedLine != 0) {
     // The message names a line of the check's counting: it is named again as the file's.
     std::string was = "line " + std::to_string(warning.namedLine);
@@ -188,11 +192,34 @@ bool Walk::parseItems() {
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
+      if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
       return false;
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
   return true;
+}
+
+void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
+  std::uint64_t lineEnd = reader_.lineEndAfter(at);
+  std::string_view rest = reader_.held(at, lineEnd);
+  std::size_t blanks = 0;
+  while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
+  bool toLineEnd = rest.substr(blanks).empty() || rest.substr(blanks) == "\r";
+  std::string& plain = context_.fault->plain;
+  if (at == reader_.lineStartBefore(at)) {
+    plain = "illegal character found: a line may not begin with a " + blank +
+            " (blanks are never skipped at the start of an item)";
+  } else if (toLineEnd && reader_.held(at - 1, at) == ".") {
+    plain = "illegal character found: the " + blank + " after the event definition's closing '.' "
+            "begins no item";
+  } else if (toLineEnd && at >= 3 && reader_.held(at - 3, at - 1) == "?.") {
+    plain = "illegal character found: one blank may follow a statement's \"?.\", and this " + blank +
+            " after it begins no item";
+  } else {
+    return;
+  }
+  context_.fixAt(at, blanks, "");
 }
 
 namespace {
@@ -251,7 +278,8 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
   std::uint64_t keyOffset = reader_.position() - 1;
   reader_.get();
-  reader_.get();
+  int passedOver = reader_.get();
+  std::uint64_t passedOverAt = reader_.position() - 1;
   if (context_.warnings != nullptr && key != LineReader::kEnd) {
     // Every key but the first of each is a warning, so every place is needed but 256.
     Place place = placeIn(reader_, keyOffset, keyOffset, line);
@@ -261,7 +289,20 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
       judgeKey(static_cast<unsigned char>(key), line, std::move(place));
     }
   }
-  if (!readActions(context_, nullptr, {false, line})) return false;
+  if (!readActions(context_, nullptr, {false, line})) {
+    // Actions written right after the key's apostrophe lose their first character.
+    bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
+                passedOver != '\n';
+    if (lost && context_.fault->place.line == line) {
+      context_.fault->plain.clear();
+      context_.fault->fixIts.clear();
+      context_.fixAt(passedOverAt, 0, " ");
+      context_.noteAt("the character " + shownKey(passedOver) +
+                          " after the key's closing apostrophe is passed over unread",
+                      passedOverAt, keyOffset, line);
+    }
+    return false;
+  }
   ++definition_.eventCount;
   record(ItemKind::EventDefinition, begin, line, {}, static_cast<unsigned char>(key));
   return true;

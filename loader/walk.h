@@ -82,6 +82,9 @@ class Walk {
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
   bool statement(std::int64_t line, std::uint64_t begin);
+  // The fault just recorded is a blank or tab that begins no item: says why, and removes it
+  // where it begins its line or is one of the blanks that end it.
+  void hintBlank(std::uint64_t at, const std::string& blank);
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {
@@ -109,6 +112,7 @@ class Walk {
   LineReader& reader_;
   ParseContext& context_;
   std::int64_t firstEventLine_[256] = {};  // by key: the line of its first event definition
+  std::vector<Place> firstEventPlace_;     // by key: its place, once there is one
   std::vector<Place> declaredAt_;  // by variable index from 2, when warnings are looked for
   std::uint64_t stopAt_ = ~std::uint64_t{0};
   std::vector<LeadingItem>* leading_ = nullptr;

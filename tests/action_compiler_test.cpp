@@ -92,9 +92,9 @@ Compiled compile(std::string_view text, bool wordsAsVariables = false) {
     classic.quoted = fault.quote != ActionFault::Quote::Nothing;
     if (fault.quote == ActionFault::Quote::Rest && fault.at < text.size()) classic.quote = text.substr(fault.at);
     if (fault.quote == ActionFault::Quote::Name) classic.quote = text.substr(fault.at, fault.length);
-    test::RunResult run = test::captureRun([&] {
-      writeClassicReport(out(), classic);
-      out().flush();
+    test::RunResult run = test::captureRun([&](RunSinks& sinks) {
+      writeClassicReport(sinks.out, classic);
+      return 255;
     });
     result.report = run.output;
     result.status = 255;

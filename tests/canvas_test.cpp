@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/canvas.h"
 
@@ -183,6 +185,55 @@ TEST(Utf8Canvas, WritingOverCellsKeepsTheOthersAndNeverHalvesACharacter) {
   EXPECT_EQ(canvas.width(), 8);
   canvas.setLayout(CellLayout::Bytes);
   EXPECT_EQ(canvas.pageText(), "\n");
+}
+
+// A row begun far right in the UTF-8 layout: its blanks before it are counted as columns.
+TEST(Utf8Canvas, ARowBegunFarRightCountsItsBlanks) {
+  Canvas canvas;
+  canvas.setLayout(CellLayout::Utf8);
+  canvas.place(200, 1);
+  canvas.write("\xe6\x97\xa5");
+  EXPECT_EQ(canvas.width(), 201);
+  EXPECT_EQ(canvas.rowText(1, 199, 3), " \xe6\x97\xa5");
+  canvas.place(2, 1);
+  canvas.write("\xc3\xa4");
+  EXPECT_EQ(canvas.pageText(), "\n \xc3\xa4" + std::string(197, ' ') + "\xe6\x97\xa5\n");
+}
+
+// A row's blanks before its first write are only counted; writes left of them, over them and
+// after a gap must still give the cells, the row and the page text as if every cell were kept.
+TEST(Canvas, ARowBegunFarRightReadsAsIfEveryBlankWereKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<long long, std::string>> writes;  // column, text on row 2
+    std::string row;
+  };
+  const Case cases[] = {
+      {"one write far right", {{9, "ab"}}, "        ab"},
+      {"then left of it", {{9, "ab"}, {3, "x"}}, "  x     ab"},
+      {"then left, up to it", {{5, "cd"}, {2, "xyz"}}, " xyzcd"},
+      {"then over its start", {{5, "cd"}, {4, "wxy"}}, "   wxy"},
+      {"then after a gap", {{3, "a"}, {7, "b"}}, "  a   b"},
+      {"only blanks", {{4, "  "}}, "     "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.write('t');
+    for (const auto& [column, text] : c.writes) {
+      canvas.place(column, 2);
+      canvas.write(text);
+    }
+    for (long long column = 1; column <= 12; ++column) {
+      char expected = column <= static_cast<long long>(c.row.size()) ? c.row[column - 1] : ' ';
+      EXPECT_EQ(canvas.cell(column, 2), static_cast<unsigned char>(expected)) << column;
+    }
+    std::string trimmed = c.row.substr(0, c.row.find_last_not_of(' ') + 1);
+    if (c.row.find_first_not_of(' ') == std::string::npos) trimmed.clear();
+    EXPECT_EQ(canvas.pageText(), "\nt\n" + trimmed + (trimmed.empty() ? "" : "\n"));
+    EXPECT_EQ(std::string(canvas.rowCells(2)), c.row);
+    EXPECT_EQ(canvas.cell(2, 2), static_cast<unsigned char>(c.row[1]));  // after rowCells too
+  }
 }
 
 }  // namespace

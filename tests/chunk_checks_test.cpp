@@ -22,8 +22,8 @@ test::RunResult runWith(const std::string& file, unsigned jobs, std::size_t chun
   LoadOptions options;
   options.jobs = jobs;
   options.chunkBytes = chunkBytes;
-  return test::captureRun([&] {
-    viewDefinition("t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
+  return test::captureRun([&](RunSinks& sinks) {
+    return viewDefinition(sinks, "t.def", std::make_unique<MemorySource>(file), nullptr, options, 3);
   });
 }
 

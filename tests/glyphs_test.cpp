@@ -71,10 +71,9 @@ TEST(Glyphs, EveryCellIsOnePrintableCharacterInUtf8) {
 }
 
 TEST(Glyphs, ForeignTextIsShownThroughGlyphsOnATerminalAndUnchangedIntoAPipe) {
-  OutputSink& sink = out();
   for (bool terminal : {true, false}) {
     std::string written;
-    sink.reset();
+    OutputSink sink(-1);
     sink.captureInto(&written);
     sink.setTerminal(terminal);
     sink.write("own\x1b");
@@ -83,7 +82,6 @@ TEST(Glyphs, ForeignTextIsShownThroughGlyphsOnATerminalAndUnchangedIntoAPipe) {
     sink.captureInto(nullptr);
     EXPECT_EQ(written, terminal ? "own\x1bx\u2190\u25ba" : "own\x1bx\x1b\x10");
   }
-  sink.reset();
 }
 
 // Standard error on a terminal: the gnu report's source line keeps its UTF-8 and its tabs,

@@ -25,9 +25,17 @@ if command -v man > /dev/null; then
   fi
   # The page names its sections and the program's exit statuses.
   text=$(MANWIDTH=80 man -E UTF-8 -l "$page" 2> /dev/null)
-  for heading in NAME SYNOPSIS DESCRIPTION OUTPUT KEYS DIAGNOSTICS "EXIT STATUS" EXAMPLES; do
+  for heading in NAME SYNOPSIS DESCRIPTION OUTPUT KEYS DIAGNOSTICS "EXIT STATUS" EXAMPLES \
+                 "REPORTING BUGS" AUTHORS COPYRIGHT "SEE ALSO"; do
     grep -qx "$heading" <<< "$text" || { echo "FAIL: no section $heading"; status=1; }
   done
+  # The last line (the footer) holds the page's date, and SEE ALSO the guide's installed path.
+  tail -n 1 <<< "$text" | grep -qE ' [0-9]{4}-[0-9]{2}-[0-9]{2} ' || { echo "FAIL: no date in .TH"; status=1; }
+  sed -n '/^SEE ALSO$/,$p' <<< "$text" | grep -qF /usr/share/doc/tarnvell/format.md ||
+    { echo "FAIL: SEE ALSO does not name the guide's installed path"; status=1; }
+  # (groff spreads a justified line's blanks where it likes: squeezed before the match)
+  sed -n '/^COPYRIGHT$/,$p' <<< "$text" | tr -s ' ' | grep -qF "Copyright (c) 2026 The Tarnvell authors" ||
+    { echo "FAIL: COPYRIGHT lacks the copyright line"; status=1; }
 fi
 [ "$status" -eq 0 ] && echo "manual page: ok"
 exit "$status"

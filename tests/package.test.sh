@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` over the build folder makes tarnvell_1.00_<arch>.deb with
-# the program in /usr/bin and its manual page, and the control fields a package needs.
+# the program in /usr/bin, its manual page gzipped, the changelog and the machine-readable
+# copyright file, and the control fields a package needs.
 # The package is made in a temporary folder; nothing is left in the source or build tree.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
 set -euo pipefail
@@ -23,7 +24,8 @@ packages=("$work"/out/tarnvell_1.00_*.deb)
 package=${packages[0]}
 
 dpkg-deb -c "$package" | awk '{ print $6 }' > "$work/files"
-for file in ./usr/bin/tarnvell ./usr/share/man/man1/tarnvell.1 \
+for file in ./usr/bin/tarnvell ./usr/share/man/man1/tarnvell.1.gz \
+            ./usr/share/doc/tarnvell/changelog.gz ./usr/share/doc/tarnvell/copyright \
             ./usr/share/doc/tarnvell/format.md ./usr/share/doc/tarnvell/examples/sample.def; do
   grep -qxF "$file" "$work/files" || { cat "$work/files"; fail "the package lacks $file"; }
 done
@@ -32,9 +34,46 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = tarnvell ] || fail "Package: $(field Package)"
 [ "$(field Version)" = 1.00 ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[[ "$(field Maintainer)" =~ ^[^@]+\ \<[a-z.-]+@[a-z-]+(\.[a-z-]+)+\>$ ]] ||
+  fail "Maintainer: $(field Maintainer)"
+case "$(field Maintainer)" in *@localhost*) fail "Maintainer: $(field Maintainer)" ;; esac
+
+# The gzipped files are made with -9n: no name and no time stamp in their headers, so that
+# two builds give the same bytes; the manual page is the source's own.
+dpkg-deb -x "$package" "$work/tree"
+for gz in usr/share/man/man1/tarnvell.1.gz usr/share/doc/tarnvell/changelog.gz; do
+  [ "$(od -An -tx1 -j3 -N5 "$work/tree/$gz" | tr -d ' ')" = 0000000000 ] ||
+    fail "$gz holds a name or a time stamp"
+done
+gzip -dc "$work/tree/usr/share/man/man1/tarnvell.1.gz" | cmp -s - "$2/man/tarnvell.1" ||
+  fail "the packaged manual page differs from man/tarnvell.1"
+head -n 1 "$work/tree/usr/share/doc/tarnvell/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
 description=$(field Description)
 [ "$(printf '%s\n' "$description" | head -n 1)" = "checker and viewer of definition files" ] ||
   fail "Description's first line: $(printf '%s\n' "$description" | head -n 1)"
 [ "$(printf '%s\n' "$description" | wc -l)" -gt 1 ] || fail "no long description"
 echo "package: ok"
+
+# lintian, as a distribution runs it: no error, and every warning it still gives is explained
+# in the README's section on the Debian package.
+if ! command -v lintian > /dev/null; then
+  echo "SKIP: lintian is not installed (the checks above passed)"
+  exit 77
+fi
+if grep -qE '^TARNVELL_(STATIC|SANITIZE|THREAD_SANITIZE):BOOL=ON$' "$build/CMakeCache.txt"; then
+  echo "SKIP: lintian judges the plain dynamic build; this one is static or sanitized"
+  exit 77
+fi
+status=0
+lintian --fail-on error --tag-display-limit 0 "$package" > "$work/lintian.log" \
+  2> "$work/lintian.errors" || status=$?
+cat "$work/lintian.log"
+grep -v 'running with root privileges' "$work/lintian.errors" || true
+[ "$status" -eq 0 ] && ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+section=$(sed -n '/^## Building a Debian package/,/^## /p' "$2/README.md")
+for tag in $(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$work/lintian.log" | sort -u); do
+  grep -qF "$tag" <<< "$section" || fail "the README does not explain lintian's warning $tag"
+done
+echo "lintian: no error"

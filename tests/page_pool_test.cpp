@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/end_run.h"
 #include "console/canvas.h"
 #include "loader/definition.h"
 #include "listing/definition_view.h"
@@ -22,8 +21,9 @@ namespace {
 constexpr int kStatements = 3000;
 constexpr int kHugeAt = 1500;
 
-// Statements of every shape, each marked by its number so that a page out of order shows;
-// in the middle one statement of 20000 alternatives with an event each.
+// Statements of every shape, each marked by its number so that a page out of order shows,
+// some with rows that begin a hundred columns in; in the middle one statement of 20000
+// alternatives with an event each.
 std::string manyStatements() {
   std::string file = "vars = depth\n";
   for (int i = 0; i < kStatements; ++i) {
@@ -33,7 +33,7 @@ std::string manyStatements() {
       case 1: file += ".?.\n"; break;
       case 2: file += ".a" + n + "?(b?tabs+1.?/c?/d?depth+1.?)e?spaces+1.?.\n"; break;
       case 3: file += ".x" + n + "?[y\\tz?[w\\\\?]?]?.\n"; break;
-      case 4: file += "." + std::string(100, 'L') + n + "?$?*...?.\n"; break;
+      case 4: file += "." + std::string(100, 'L') + n + "?$?*...?(u?/v?/w?)?.\n"; break;
       default: file += ".p" + n + "?tabs+1.q?tabs+1.r?.\n"; break;
     }
     if (i == kHugeAt) {
@@ -86,7 +86,10 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
                  std::to_string(work.statementsPerChunk) + " per chunk, " +
                  std::to_string(work.chunksAheadPerWorker) + " ahead");
     std::string pages;
-    drawPages(many().view, work, [&](std::string_view text) { pages += text; });
+    drawPages(many().view, work, [&](PageTexts texts) {
+      for (std::size_t i = 0; i < texts.count; ++i) pages += texts.texts[i];
+      return true;
+    });
     ASSERT_EQ(pages.size(), many().pages.size());
     EXPECT_TRUE(pages == many().pages);
   }
@@ -94,9 +97,9 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
 
 TEST(PagePool, TheProgramWritesTheSequentialPagesAfterItsListing) {
   const ManyStatements& loaded = many();  // first, as its load resets the output
-  test::RunResult listing = test::captureRun([&] {
-    writeListing(loaded.view);
-    endRun(0);
+  test::RunResult listing = test::captureRun([&](RunSinks& sinks) {
+    writeListing(sinks.out, loaded.view);
+    return 0;
   });
   test::RunResult run = test::runOnFile(loaded.file);
   ASSERT_EQ(run.status, 0);
@@ -107,18 +110,29 @@ TEST(PagePool, TheProgramWritesTheSequentialPagesAfterItsListing) {
 
 TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
   int chunks = 0;
-  auto failOnThird = [&](std::string_view) {
+  auto failOnThird = [&](PageTexts) {
     if (++chunks == 3) throw std::runtime_error("standard output is gone");
+    return true;
   };
   EXPECT_THROW(drawPages(many().view, PageWork{8, 7, 3}, failOnThird),
                std::runtime_error);
   EXPECT_EQ(chunks, 3);
 }
 
+// A failed output draws no more: the drawing ends at the chunk whose writing failed, on
+// threads and on the writer's thread alike.
+TEST(PagePool, AWriterThatFailsEndsTheDrawing) {
+  for (const PageWork& work : {PageWork{8, 7, 3}, PageWork{1, 7, 3}}) {
+    int chunks = 0;
+    drawPages(many().view, work, [&](PageTexts) { return ++chunks < 3; });
+    EXPECT_EQ(chunks, 3);
+  }
+}
+
 TEST(PagePool, NoStatementsWriteNothing) {
   int writes = 0;
   Definition none;
-  drawPages(none, PageWork{4, 1, 1}, [&](std::string_view) { ++writes; });
+  drawPages(none, PageWork{4, 1, 1}, [&](PageTexts) { return ++writes > 0; });
   EXPECT_EQ(writes, 0);
 }
 

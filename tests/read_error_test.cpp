@@ -61,9 +61,10 @@ test::RunResult viewFailing(const std::string& file, std::size_t failAfter, cons
   LoadOptions options;
   options.jobs = static_cast<int>(reading.jobs);
   options.chunkBytes = reading.chunkBytes;
-  return test::captureRun([&] {
-    viewDefinition("t.def", std::make_unique<FailingSource>(file, failAfter, reading.piece),
-                   nullptr, options, 2);
+  return test::captureRun([&](RunSinks& sinks) {
+    return viewDefinition(sinks, "t.def",
+                          std::make_unique<FailingSource>(file, failAfter, reading.piece), nullptr,
+                          options, 2);
   });
 }
 

@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/end_run.h"
 #include "console/output_sink.h"
 #include "driver/run.h"
 #include "reader/byte_source.h"
@@ -130,31 +129,16 @@ RunResult runOnFile(std::string_view contents) {
   return runOnFiles({{"t.def", std::string(contents)}}, {"t.def"});
 }
 
-namespace {
-struct RunEnded {
-  int status;
-};
-[[noreturn]] void throwRunEnded(int status) { throw RunEnded{status}; }
-}  // namespace
-
-RunResult captureRun(const std::function<void()>& body) {
+RunResult captureRun(const std::function<int(RunSinks&)>& body) {
   RunResult result;
-  result.status = 0;
-  OutputSink& sink = out();
-  OutputSink& errors = errorOutput();
-  sink.reset();
-  errors.reset();
-  sink.captureInto(&result.output);
+  OutputSink out(-1);
+  OutputSink errors(-1);
+  out.captureInto(&result.output);
   errors.captureInto(&result.errors);
-  setRunEnder(throwRunEnded);
-  try {
-    body();
-  } catch (const RunEnded& ended) {
-    result.status = ended.status;
-  }
-  setRunEnder(nullptr);
-  sink.captureInto(nullptr);
-  errors.captureInto(nullptr);
+  RunSinks sinks{out, errors};
+  result.status = body(sinks);
+  out.flush();
+  errors.flush();
   return result;
 }
 
@@ -163,9 +147,9 @@ static RunResult runWith(std::string_view contents, std::size_t piece, unsigned 
   LoadOptions options;
   options.jobs = jobs;
   options.chunkBytes = chunkBytes;
-  RunResult result = captureRun([&] {
-    viewDefinition("t.def", std::make_unique<MemorySource>(std::string(contents), piece), nullptr,
-                    options, statementsPerChunk);
+  RunResult result = captureRun([&](RunSinks& sinks) {
+    return viewDefinition(sinks, "t.def", std::make_unique<MemorySource>(std::string(contents), piece),
+                          nullptr, options, statementsPerChunk);
   });
   result.output = banner() + result.output;
   return result;

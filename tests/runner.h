@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/output_sink.h"
+
 namespace tarnvell::test {
 
 struct RunResult {
@@ -38,9 +40,9 @@ struct StandardInput {
 };
 RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args,
                      const StandardInput& input = {});
-// Runs `body` inside this process with both outputs captured and the end of a run caught: the
-// status is the run's exit status, or 0 when `body` returns without ending the run.
-RunResult captureRun(const std::function<void()>& body);
+// Runs `body` inside this process with both outputs captured in the sinks it is given; the
+// status is what it returns.
+RunResult captureRun(const std::function<int(RunSinks&)>& body);
 // The same check inside this process, reading from memory handed out in pieces of `piece`
 // bytes (0: all at once); the output is what the program would write after its banner. The
 // run is made on one thread and again on several, which must give the same.

@@ -1,5 +1,4 @@
-// Loads a sound definition from memory for unit tests that look at its trees or draw them;
-// the name line that the load writes is dropped.
+// Loads a sound definition from memory for unit tests that look at its trees or draw them.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +8,7 @@
 
 namespace tarnvell::test {
 
-// `contents` must load without a fault (a fault would end the test process).
+// `contents` must load without a fault.
 void loadQuietly(Definition& view, const std::string& contents, std::size_t piece = 0);
 
 }  // namespace tarnvell::test
