@@ -33,7 +33,10 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   message += owner.inStatement ? "of the keyword statement" : "definition";
   message += " begun on line " + std::to_string(owner.line) +
              ", whose own closing '.' is probably missing";
-  context.warn("swallowed-item", std::move(message), reader.position() - 1, owner.line);
+  std::uint64_t at = reader.position() - 1;
+  context.warn("swallowed-item", std::move(message), at, owner.line);
+  // The event's own '.' belongs at the end of the line before.
+  context.fixWarningAt(context.endOfLineBefore(at), 0, ".");
 }
 
 }  // namespace

@@ -13,10 +13,11 @@ using nlohmann::json;
 
 namespace {
 
-Position positionParam(const json& params) {
-  const json& position = params.at("position");
+Position positionOf(const json& position) {
   return Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
 }
+
+Position positionParam(const json& params) { return positionOf(params.at("position")); }
 
 std::string uriParam(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
@@ -36,6 +37,7 @@ json capabilities() {
             {"renameProvider", {{"prepareProvider", true}}},
             {"foldingRangeProvider", true},
             {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
             {"completionProvider", json::object()}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
@@ -186,6 +188,25 @@ std::optional<json> Session::answer(const std::string& method, const json& param
     const CheckedText* checked = checkedDocument(uriParam(params));
     Position at = positionParam(params);
     return checked == nullptr ? json(nullptr) : hoverAt(*checked, at, hoverInMarkdown_);
+  }
+  if (method == "textDocument/codeAction") {
+    std::string uri = uriParam(params);
+    const json& range = params.at("range");
+    // Only quick fixes are offered: a client that asks for other kinds alone gets none.
+    bool wanted = true;
+    if (params.contains("context") && params.at("context").contains("only")) {
+      wanted = false;
+      for (const json& kind : params.at("context").at("only")) {
+        const std::string& name = kind.get_ref<const std::string&>();
+        if (name.empty() || name == "quickfix") wanted = true;
+      }
+    }
+    const CheckedText* checked = checkedDocument(uri);
+    if (checked == nullptr || !wanted) return json::array();
+    auto offset = [&](const json& position) {
+      return checked->lines.offset(positionOf(position));
+    };
+    return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
   }
   static const std::set<std::string> kAboutAVariable = {"textDocument/definition", "textDocument/references",
                                                          "textDocument/prepareRename", "textDocument/rename"};

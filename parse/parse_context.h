@@ -91,14 +91,28 @@ struct ParseContext {
   }
   // Adds a fix-it to the fault just recorded: the `length` bytes at `offset` (held) replaced.
   void fixAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
-    FixIt fixIt;
-    fixIt.offset = offset;
-    fixIt.length = length;
-    fixIt.replacement = std::move(replacement);
+    fault->fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+  }
+  // The same for the warning just recorded.
+  void fixWarningAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
+    warnings->back().fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+  }
+  FixIt fixIt(std::uint64_t offset, std::uint64_t length, std::string replacement) const {
+    FixIt made;
+    made.offset = offset;
+    made.length = length;
+    made.replacement = std::move(replacement);
     for (char c : reader.held(offset, offset + length)) {
-      if (c != '\r') fixIt.replaced.push_back(c);
+      if (c != '\r') made.replaced.push_back(c);
     }
-    fault->fixIts.push_back(std::move(fixIt));
+    return made;
+  }
+  // Where the line before the one that begins at `lineStart` (held) ends: at its line feed,
+  // or at the carriage return before it.
+  std::uint64_t endOfLineBefore(std::uint64_t lineStart) const {
+    std::uint64_t end = lineStart > 0 ? lineStart - 1 : 0;
+    if (end > 0 && reader.held(end - 1, end) == "\r") --end;
+    return end;
   }
   // Records a warning at `offset`, which stands at or before the reader's position.
   // `namedLine`: the line that the message names, if any.

@@ -221,6 +221,14 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
                     ") begins with '.': its \"?.\" was probably written \".\", and the next "
                     "statement was taken into it",
                 at, statementLine_);
+  // At the statement's own level, the line before ends the statement once it ends in "?.".
+  if (!open_.empty()) return;
+  std::uint64_t end = context_.endOfLineBefore(at);
+  if (end > statementBegin_ + 1 && reader_.held(end - 1, end) == ".") {
+    context_.fixWarningAt(end - 1, 0, "?");
+  } else {
+    context_.fixWarningAt(end, 0, "?.");
+  }
 }
 
 bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {

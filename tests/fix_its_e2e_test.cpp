@@ -292,6 +292,30 @@ TEST(Mistakes, ClassicReportsAreUnchanged) {
   }
 }
 
+// A statement or an event that took in the next item: the fix-it of its warning puts back
+// what was left out, and the file loads as two items without a warning.
+TEST(Mistakes, SwallowedItemsAreGivenBack) {
+  struct Case {
+    std::string mistake;
+    std::string meant;
+  } cases[] = {
+      {".begin?[?$?]?.\n.end.\n.else?.\n", ".begin?[?$?]?.\n.end?.\n.else?.\n"},
+      {".a\r\n.b?.\r\n", ".a?.\r\n.b?.\r\n"},
+      {"vars = depth\n.'{' depth+1\n.'}' depth-1.\n", "vars = depth\n.'{' depth+1.\n.'}' depth-1.\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult warned = runOnFiles({{"t.def", c.mistake}}, {"--check", "--format=json", "t.def"});
+    nlohmann::json report = nlohmann::json::parse(warned.output);
+    ASSERT_EQ(report.at("diagnostics").size(), 1u) << warned.output;
+    EXPECT_EQ(report.at("diagnostics")[0].at("name"), "swallowed-item");
+    std::string mended = applied(c.mistake, report);
+    EXPECT_EQ(mended, c.meant);
+    RunResult again = runOnFiles({{"t.def", mended}}, {"--check", "-Werror", "t.def"});
+    EXPECT_EQ(again.errors, "");
+    EXPECT_EQ(again.status, 0);
+  }
+}
+
 // A warning's note: where the first of two event definitions for a key stands.
 TEST(Mistakes, SecondEventForAKeyNotesTheFirst) {
   RunResult run = runOnFiles({{"t.def", ".'{' put(\"{\").\n.'}' put(\"}\").\n.'{' put(\"[\").\n"}},

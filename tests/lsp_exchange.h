@@ -64,7 +64,7 @@ inline json capabilities() {
     "textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},
     "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
     "referencesProvider":true,"documentHighlightProvider":true,"renameProvider":{"prepareProvider":true},
-    "foldingRangeProvider":true,
+    "foldingRangeProvider":true,"codeActionProvider":{"codeActionKinds":["quickfix"]},
     "semanticTokensProvider":{"legend":{"tokenTypes":["keyword","variable","string","operator","function",
       "number","comment","event"],"tokenModifiers":["declaration"]},"full":true},
     "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");

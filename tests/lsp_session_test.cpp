@@ -268,5 +268,38 @@ TEST(LspSession, AStatementCutShortByTheFaultIsNotDrawn) {
   EXPECT_EQ(recorder.sent[3]["result"], nullptr);
 }
 
+// Every fault is published, each note as related information, and each fix-it is offered as
+// a quick fix with the diagnostic it mends.
+TEST(LspSession, EveryFaultWithItsNotesAndQuickFixes) {
+  const std::string text = "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n.'e' depth-1.\n";
+  json misspelt = diagnostic(range(1, 5, 10), 1, 12, "unknown name 'dpeth' (did you mean the variable 'depth'?)");
+  json open = diagnostic(range(2, 8, 10), 1, 5, "choice part not terminated");
+  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 3)}}},
+                                 {"message", "the choice part began here"}}};
+  auto quickFix = [](const std::string& title, const json& fixed, json edit) {
+    return json{{"title", title}, {"kind", "quickfix"}, {"diagnostics", {fixed}}, {"isPreferred", true},
+                {"edit", {{"changes", {{kUri, {std::move(edit)}}}}}}};
+  };
+  auto codeAction = [](int id, json asked, json context) {
+    return request(id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", kUri}}}, {"range", std::move(asked)}, {"context", std::move(context)}});
+  };
+  json fixMisspelt = quickFix("Replace 'dpeth' with 'depth'", misspelt, {{"range", range(1, 5, 10)}, {"newText", "depth"}});
+  json fixOpen = quickFix("Insert '?)'", open, {{"range", range(2, 8, 8)}, {"newText", "?)"}});
+  const Exchange exchanges[] = {
+      {"both faults, and the quick fix of each where it is asked for",
+       {{initialize(), opened(text)},
+        {codeAction(2, range(1, 6, 6), {{"diagnostics", json::array()}}),
+         codeAction(3, {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}},
+                    {{"diagnostics", json::array()}}),
+         codeAction(4, range(3, 0, 2), {{"diagnostics", json::array()}}),
+         codeAction(5, range(1, 6, 6), {{"diagnostics", json::array()}, {"only", {"refactor"}}})}},
+       {result(1, capabilities()), published({misspelt, open}, 1), result(2, {fixMisspelt}),
+        result(3, {fixMisspelt, fixOpen}), result(4, json::array()), result(5, json::array())},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
+}
+
 }  // namespace
 }  // namespace tarnvell::lsp
