@@ -77,9 +77,15 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       std::uint64_t offset = setting.offsetOf(start);
       setting.declaredAt->push_back(placeIn(setting.context.reader, offset, offset, setting.line));
     }
+    std::size_t nameEnd = p;
     p = skipBlanks(rest, p);
     if (p == rest.size()) return true;
-    if (rest[p] != ',') return setting.failAt(err::CommaExpected, p);
+    if (rest[p] != ',') {
+      setting.failAt(err::CommaExpected, p);
+      // Two names side by side: the ',' goes right after the first.
+      if (isWord(rest[p])) setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
+      return false;
+    }
     p = skipBlanks(rest, p + 1);
   }
 }
@@ -197,7 +203,16 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
                       TextOrigin(reader, restStart, rest.size(), 1), declaredAt};
 
   std::size_t p = skipBlanks(rest, 0);
-  if (p == rest.size() || rest[p] != '=') return setting.failAt(err::EqualsExpected, p);
+  if (p == rest.size() || rest[p] != '=') {
+    setting.failAt(err::EqualsExpected, p);
+    // A known name with a value after it but no '=' between: the '=' goes in, right before a
+    // string value (which must follow it directly), with a blank before a number or names.
+    bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
+    if (p < rest.size() && (known || isSettingKeyword(name))) {
+      context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+    }
+    return false;
+  }
 
   int variable = definition.variables.find(name);
   if (variable != VariableTable::kNone) {

@@ -132,6 +132,30 @@ const Mistake kMistakes[] = {
          "     1 | EndStatement =\";\"\n"
          "       | ^\n"
          "fix-it: replace 'EndStatement' with 'endstatement'\n"},
+    {"MissingEquals", "tabs 4\n",
+     "tabs = 4\n",
+         "t.def:1:6: error: '=' expected\n"
+         "     1 | tabs 4\n"
+         "       |      ^\n"
+         "fix-it: insert '= '\n"},
+    {"MissingEqualsBeforeAString", "endstatement \";\"\n",
+     "endstatement =\";\"\n",
+         "t.def:1:14: error: '=' expected\n"
+         "     1 | endstatement \";\"\n"
+         "       |              ^\n"
+         "fix-it: insert '='\n"},
+    {"MissingEqualsRightAfterTheKeyword", "stringchar\"'\"\n",
+     "stringchar=\"'\"\n",
+         "t.def:1:11: error: '=' expected\n"
+         "     1 | stringchar\"'\"\n"
+         "       |           ^\n"
+         "fix-it: insert '='\n"},
+    {"MissingComma", "vars = a b\n.'x' a+1, b+1.\n",
+     "vars = a, b\n.'x' a+1, b+1.\n",
+         "t.def:1:10: error: ',' expected\n"
+         "     1 | vars = a b\n"
+         "       |          ^\n"
+         "fix-it: insert ','\n"},
     {"MissingClosingQuote", "onelinecomm =\"//\n",
      "onelinecomm =\"//\"\n",
          "t.def:1:14: error: '\"' expected\n"
