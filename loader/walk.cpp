@@ -256,11 +256,12 @@ bool Walk::resumeAfter(const Fault& fault) {
     }
     reader_.holdFrom(start);
     end = reader_.lineEndAfter(start);
-    // A line that may begin an item shows it in its first 130 bytes or so.
-    std::string_view held = reader_.held(start, std::min(end, start + 160));
+    // What tells is the line's first word and the character after it (or a '.' before all).
     bytes.clear();
-    for (char c : held) {
-      if (c != '\r') bytes.push_back(c);
+    for (char c : reader_.held(start, end)) {
+      if (c == '\r') continue;
+      bytes.push_back(c);
+      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
     }
     if (!resumesAt(bytes, definition_.variables)) continue;
     if (Outline* outline = context_.outline) {
