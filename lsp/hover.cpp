@@ -1,9 +1,12 @@
 // Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
-// drawing exactly as its pipe-mode page shows it, in a code block.
+// drawing as its pipe-mode page shows it, its control bytes as the glyphs a terminal shows
+// (the link mark as '►'): in markdown, the names in code spans and the drawing in a code
+// block; in plain text, as they stand.
 #include <algorithm>
 #include <string>
 
 #include "console/canvas.h"
+#include "console/glyphs.h"
 #include "listing/draw.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
@@ -12,13 +15,19 @@ namespace tarnvell::lsp {
 
 namespace {
 
-nlohmann::json markdown(std::string value) {
-  return {{"kind", "markdown"}, {"value", std::move(value)}};
+nlohmann::json contents(bool markdown, std::string value) {
+  return {{"kind", markdown ? "markdown" : "plaintext"}, {"value", std::move(value)}};
 }
 
-std::string variableText(const CheckedText& checked, int index) {
+// A name as markdown writes code, or as it is.
+std::string code(bool markdown, std::string_view name) {
+  std::string text(name);
+  return markdown ? "`" + text + "`" : text;
+}
+
+std::string variableText(const CheckedText& checked, int index, bool markdown) {
   const VariableSpan& variable = checked.outline.variables[static_cast<std::size_t>(index)];
-  std::string text = "`" + variable.name + "`: variable " + std::to_string(variable.index);
+  std::string text = code(markdown, variable.name) + ": variable " + std::to_string(variable.index);
   if (variable.nameOffset == ~std::uint64_t{0}) return text + ", built in";
   return text + ", declared on line " + std::to_string(variable.line);
 }
@@ -37,11 +46,11 @@ std::string codeBlock(const std::string& page) {
 
 }  // namespace
 
-nlohmann::json hoverAt(const CheckedText& checked, Position at) {
+nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown) {
   std::uint64_t offset = checked.lines.offset(at);
   NamedVariable named = variableAt(checked, offset);
   if (named.variable >= 0) {
-    return {{"contents", markdown(variableText(checked, named.variable))},
+    return {{"contents", contents(markdown, variableText(checked, named.variable, markdown))},
             {"range", rangeOf(checked.lines, named.begin, named.end)}};
   }
 
@@ -50,7 +59,7 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
   if (item->kind == ItemKind::Setting) {
     const SettingKeyword* keyword = settingKeyword(item->name);
     if (keyword == nullptr || offset >= item->begin + item->name.size()) return nullptr;
-    return {{"contents", markdown("`" + std::string(keyword->name) + "`: " + std::string(keyword->sets))},
+    return {{"contents", contents(markdown, code(markdown, keyword->name) + ": " + std::string(keyword->sets))},
             {"range", rangeOf(checked.lines, item->begin, item->begin + item->name.size())}};
   }
   if (item->kind == ItemKind::Statement) {
@@ -63,7 +72,9 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
     // The page as a pipe receives it opens with the empty line that parts it from the one
     // before; the drawing is what follows.
     if (!page.empty() && page[0] == '\n') page.erase(0, 1);
-    return {{"contents", markdown(codeBlock(page))},
+    std::string shown;
+    appendControlGlyphs(page, shown);
+    return {{"contents", contents(markdown, markdown ? codeBlock(shown) : shown)},
             {"range", rangeOf(checked.lines, item->begin, item->end)}};
   }
   return nullptr;
