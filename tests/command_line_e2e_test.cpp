@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A large file from a pipe is read on several threads as a named one is, to the same bytes;
-// a fault near its end is found at the same place.
+// a fault near its end is found at the same place. The pipe comes in blocking mode and, as
+// some editors hand it over, in non-blocking mode.
 TEST(CommandLineRun, LargeInputFromAPipeOnSeveralThreads) {
   std::string big = bench::generateDefinition(6 << 20, bench::Variant::Mixed, 7);
   for (const std::string& contents : {big, big + "\tstray\n"}) {
@@ -200,6 +201,10 @@ TEST(CommandLineRun, LargeInputFromAPipeOnSeveralThreads) {
     }
     RunResult checked = runOnFiles({}, {"-c", "-j", "4", "-"}, {StandardInput::Kind::Pipe, contents});
     EXPECT_EQ(checked.status, named.status);
+    // A pipe handed over in non-blocking mode is waited on, not taken as ended when it is empty.
+    RunResult nonBlocking = runOnFiles({}, {"-j", "4", "--stdin-name=big.def", "-"},
+                                       {StandardInput::Kind::Pipe, contents, true});
+    EXPECT_TRUE(nonBlocking.output == named.output) << "the outputs differ in non-blocking mode";
   }
 }
 
