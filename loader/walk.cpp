@@ -95,6 +95,9 @@ void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
 void Walk::takeWarning(Warning warning, std::int64_t shift) {
   warning.place.line += shift;
   for (Note& note : warning.notes) note.place.line += shift;
+  for (FixIt& fixIt : warning.fixIts) {
+    if (fixIt.line != 0) fixIt.line += shift;
+  }
   if (warning.namedLine != 0) {
     // The message names a line of the check's counting: it is named again as the file's.
     std::string was = "line " + std::to_string(warning.namedLine);
