@@ -31,9 +31,9 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   if (next == '\n' || endsInput(next)) return;
   std::string message = "the '.' that begins this line closes the event ";
   message += owner.inStatement ? "of the keyword statement" : "definition";
-  message += " begun on line " + std::to_string(owner.line) +
-             ", whose own closing '.' is probably missing";
-  context.warn("swallowed-item", std::move(message), reader.position() - 1, owner.line);
+  message += " begun on line ";
+  context.warnNamingLine("swallowed-item", std::move(message), owner.line,
+                         ", whose own closing '.' is probably missing", reader.position() - 1);
 }
 
 }  // namespace

@@ -157,11 +157,11 @@ bool StatementParser::storeText(Current& current) {
 }
 
 void StatementParser::warnSwallowed(std::uint64_t at) {
-  context_.warn("swallowed-item",
-                "a line of this keyword statement (begun on line " + std::to_string(statementLine_) +
-                    ") begins with '.': its \"?.\" was probably written \".\", and the next "
-                    "statement was taken into it",
-                at, statementLine_);
+  context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
+                          statementLine_,
+                          ") begins with '.': its \"?.\" was probably written \".\", and the "
+                          "next statement was taken into it",
+                          at);
 }
 
 bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
