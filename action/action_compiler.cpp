@@ -4,8 +4,11 @@
 #include "action/action_compiler.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "diag/near_name.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
 #include "reader/scratch.h"
@@ -93,19 +96,40 @@ class Compiler {
 
   // A fault quoting the rest of the text from `from`.
   bool failFrom(ErrorCode code, std::size_t from, FaultCause cause = FaultCause::None) {
-    fault_ = {code, cause, from, ActionFault::Quote::Rest, 0};
+    fault_ = ActionFault{};
+    fault_.code = code;
+    fault_.cause = cause;
+    fault_.at = from;
+    fault_.quote = ActionFault::Quote::Rest;
     return false;
   }
   // A fault quoting the name that starts at `from`.
   bool failQuoting(ErrorCode code, std::size_t from, std::size_t length) {
-    fault_ = {code, FaultCause::None, from, ActionFault::Quote::Name, length};
+    fault_ = ActionFault{};
+    fault_.code = code;
+    fault_.at = from;
+    fault_.quote = ActionFault::Quote::Name;
+    fault_.length = length;
     return false;
   }
   // A fault quoting nothing, found at the end of the text.
   bool failBare(ErrorCode code) {
-    fault_ = {code, FaultCause::None, text_.size(), ActionFault::Quote::Nothing, 0};
+    fault_ = ActionFault{};
+    fault_.code = code;
+    fault_.at = text_.size();
+    fault_.quote = ActionFault::Quote::Nothing;
     return false;
   }
+  // A hint for the fault just recorded: what it says, and the change that mends it.
+  bool hint(std::string plain, std::size_t at, std::size_t length, std::string replacement) {
+    fault_.plain = std::move(plain);
+    fault_.fix = ActionFault::Change{at, length, std::move(replacement)};
+    return false;
+  }
+  // The fault just recorded is about the name at `nameAt`, which no variable has: when it is
+  // close to a name of `kind` ("variable", "function"), the fault says so and the fix-it
+  // puts that name in.
+  bool suggest(std::string_view name, std::size_t nameAt, bool functions);
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
@@ -122,7 +146,7 @@ class Compiler {
   bool readEscape(char& standsFor);
 
   bool variableAction(ActionNode& record, int variable);
-  bool ifBlock(ActionNode& record);
+  bool ifBlock(ActionNode& record, std::size_t ifAt);
   bool condition(ActionNode& record);
   bool function(ActionNode& record, std::string_view name, std::size_t nameAt);
   bool putArgument(ActionNode& record);
@@ -137,6 +161,7 @@ class Compiler {
   ActionNode unkept_;  // the record that checking alone fills, again and again
   ActionNotes* notes_;
   ActionFault fault_{};
+  std::vector<std::size_t> openIfs_;  // where each if block not yet closed begins
   std::size_t at_ = 0;
   std::int64_t depth_ = 0;  // if blocks opened and not yet closed; counted without limit
 };
@@ -154,6 +179,7 @@ bool Compiler::compile() {
     if (current() == '>') {
       if (depth_ == 0) return failFrom(err::MisplacedEndIf, at_);
       --depth_;
+      openIfs_.pop_back();
       append(ActionKind::EndIf);
       ++at_;
       continue;
@@ -167,13 +193,18 @@ bool Compiler::compile() {
     if (variable != VariableLookup::kNone) {
       sound = variableAction(record, variable);
     } else if (name == "if") {
-      sound = ifBlock(record);
+      sound = ifBlock(record, nameAt);
     } else {
       sound = function(record, name, nameAt);
     }
     if (!sound) return false;
   }
-  if (depth_ > 0) return failBare(err::IfNotFinished);
+  if (depth_ > 0) {
+    failBare(err::IfNotFinished);
+    fault_.note = ActionFault::Second{openIfs_.back(), "the if block began here"};
+    fault_.fix = ActionFault::Change{text_.size(), 0, ">"};
+    return false;
+  }
   return true;
 }
 
@@ -227,12 +258,17 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotVariableOperator);
   record.kind = found->kind;
   ++at_;
+  bool doubled = found->kind == ActionKind::Assign && current() == '=';
   skipBlanks();
   bool negative = current() == '-';
   if (current() == '-' || current() == '+') {
     ++at_;
   } else if (!isDigit(current())) {
-    return failFrom(err::IllegalNumber, at_);
+    failFrom(err::IllegalNumber, at_);
+    if (doubled) {
+      return hint("'==' sets no value: a variable action sets one with a single '='", at_, 1, "");
+    }
+    return false;
   }
   // A sign with no digit directly after it gives 0.
   if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
@@ -240,7 +276,7 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   return true;
 }
 
-bool Compiler::ifBlock(ActionNode& record) {
+bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
   record.kind = ActionKind::IfCondition;
   skipBlanks();
   if (current() != '(') return failFrom(err::OpenParenExpected, at_);
@@ -261,9 +297,15 @@ bool Compiler::ifBlock(ActionNode& record) {
     skipBlanks();
   }
   ++at_;
+  std::size_t afterConditions = at_;
   skipBlanks();
-  if (current() != '<') return failFrom(err::LessExpected, at_);
+  if (current() != '<') {
+    failFrom(err::LessExpected, at_);
+    if (!atEnd()) fault_.fix = ActionFault::Change{afterConditions, 0, "<"};
+    return false;
+  }
   ++depth_;
+  openIfs_.push_back(ifAt);
   ++at_;
   return true;
 }
@@ -273,7 +315,10 @@ bool Compiler::condition(ActionNode& record) {
   std::size_t nameAt = at_;
   std::string_view name = readName();
   int variable = useVariable(name, nameAt);
-  if (variable == VariableLookup::kNone) return failQuoting(err::UnknownVariable, nameAt, name.size());
+  if (variable == VariableLookup::kNone) {
+    failQuoting(err::UnknownVariable, nameAt, name.size());
+    return suggest(name, nameAt, false);
+  }
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
   // Whatever begins no operator (a word character, the end of the text, a lone '!') is
@@ -288,24 +333,44 @@ bool Compiler::condition(ActionNode& record) {
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotComparisonOperator);
   record.comparison = found->comparison;
   at_ += found->written.size();
+  std::size_t afterOperator = at_;
   skipBlanks();
   bool negative = current() == '-';
   if (current() == '-' || current() == '+') ++at_;
-  if (!isDigit(current())) return failFrom(err::IllegalNumber, at_);
+  if (!isDigit(current())) {
+    failFrom(err::IllegalNumber, at_);
+    if (current() != '=') return false;
+    if (found->comparison == Comparison::Equal && at_ == afterOperator) {
+      return hint("'==' is no comparison: a condition compares with a single '='", at_, 1, "");
+    }
+    bool halfOperator = found->comparison == Comparison::Greater || found->comparison == Comparison::Less;
+    if (halfOperator && at_ > afterOperator) {
+      return hint("a comparison is written without a blank inside: '" + std::string(found->written) +
+                      "='",
+                  afterOperator, at_ - afterOperator, "");
+    }
+    return false;
+  }
   record.value = low16(readDigits(), negative);
   return true;
 }
 
 bool Compiler::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
   skipBlanks();
-  // The '(' is looked for before the name: an unknown name without it is error 12.
-  if (current() != '(') return failFrom(err::OpenParenExpected, at_);
-  ++at_;
   const Function* found = nullptr;
   for (const Function& candidate : kFunctions) {
     if (name == candidate.name) found = &candidate;
   }
-  if (found == nullptr) return failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
+  // The '(' is looked for before the name: an unknown name without it is error 12.
+  if (current() != '(') {
+    failFrom(err::OpenParenExpected, at_);
+    return found != nullptr || name.empty() ? false : suggest(name, nameAt, false);
+  }
+  ++at_;
+  if (found == nullptr) {
+    failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
+    return suggest(name, nameAt, true);
+  }
   record.kind = found->kind;
   bool sound = true;
   switch (found->argument) {
@@ -330,9 +395,30 @@ bool Compiler::putArgument(ActionNode& record) {
   std::size_t nameAt = at_;
   std::string_view name = readName();
   int variable = useVariable(name, nameAt);
-  if (variable == VariableLookup::kNone) return failQuoting(err::UnknownVariable, nameAt, name.size());
+  if (variable == VariableLookup::kNone) {
+    failQuoting(err::UnknownVariable, nameAt, name.size());
+    return suggest(name, nameAt, false);
+  }
   record.variable = static_cast<std::int8_t>(variable);
   return true;
+}
+
+bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions) {
+  std::vector<std::string_view> known;
+  if (functions) {
+    for (const Function& function : kFunctions) known.push_back(function.name);
+    known.push_back("if");
+  } else {
+    for (int i = 0; i < variables_.knownCount(); ++i) known.push_back(variables_.knownName(i));
+  }
+  std::optional<std::size_t> nearest = nearestName(name, known);
+  if (!nearest) return false;
+  std::string meant(known[*nearest]);
+  const char* kind = !functions ? "the variable '" : meant == "if" ? "'" : "the function '";
+  // The fault is now about the name, and placed there.
+  fault_.placeAt = nameAt;
+  return hint("unknown name '" + std::string(name) + "' (did you mean " + kind + meant + "'?)",
+              nameAt, name.size(), meant);
 }
 
 // From the opening double quote to the closing one, escapes resolved; a line break stays a

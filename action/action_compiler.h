@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,22 @@ struct ActionFault {
   std::size_t at;      // Rest: where the quoted rest starts; Name: the name; Nothing: the end
   Quote quote;
   std::size_t length;  // Name: the name's length
+  // What the gnu and json reports add, in indexes of the text: the plain message where it says
+  // more than the code (the name read, what it probably is); a change that mends the fault;
+  // a second place, where what is unfinished began.
+  std::string plain;
+  std::optional<std::size_t> placeAt;  // where the report places the fault, if not at `at`
+  struct Change {
+    std::size_t at;
+    std::size_t length;
+    std::string replacement;
+  };
+  std::optional<Change> fix;
+  struct Second {
+    std::size_t at;
+    std::string message;
+  };
+  std::optional<Second> note;
 };
 
 // What the compiler notes beside the records, for warnings and editors (indexes of the text).

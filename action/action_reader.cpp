@@ -32,8 +32,11 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   std::string message = "the '.' that begins this line closes the event ";
   message += owner.inStatement ? "of the keyword statement" : "definition";
   message += " begun on line ";
+  std::uint64_t at = reader.position() - 1;
   context.warnNamingLine("swallowed-item", std::move(message), owner.line,
-                         ", whose own closing '.' is probably missing", reader.position() - 1);
+                         ", whose own closing '.' is probably missing", at);
+  // The event's own '.' belongs at the end of the line before.
+  context.fixWarningAt(context.endOfLineBefore(at), 0, ".");
 }
 
 }  // namespace
@@ -109,8 +112,23 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   } else if (fault.quote == ActionFault::Quote::Name) {
     quote = Quote::ofText(std::string(text.substr(fault.at, fault.length)));
   }
-  context.raise(fault.code, fault.cause, reader.line(), quote, origin.offsetOf(fault.at),
-                reader.position(), reader.lineAtPosition());
+  Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote,
+                                origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at),
+                                reader.position(), reader.lineAtPosition());
+  raised.plain = std::move(fault.plain);
+  if (fault.fix) {
+    std::uint64_t from = origin.offsetOf(fault.fix->at);
+    context.fixAt(from, origin.offsetOf(fault.fix->at + fault.fix->length) - from,
+                  std::move(fault.fix->replacement));
+  }
+  if (fault.note) {
+    context.noteAt(std::move(fault.note->message), origin.offsetOf(fault.note->at), reader.position(),
+                   reader.lineAtPosition());
+  }
+  if (!closedByDot) {
+    context.noteAt("the action text began here, and the file ends before its closing '.'", start,
+                   reader.position(), reader.lineAtPosition());
+  }
   return false;
 }
 

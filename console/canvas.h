@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,9 +13,28 @@
 
 namespace tarnvell {
 
+// Text whose long runs of blanks are counted rather than stored: each run stands in `bytes`
+// before the byte at `at`, in order.
+struct SpacedText {
+  struct Blanks {
+    std::size_t at;
+    std::size_t count;
+  };
+  std::string bytes;
+  std::vector<Blanks> blanks;
+
+  void clear() {
+    bytes.clear();
+    blanks.clear();
+  }
+  // The memory the text takes, about.
+  std::size_t stored() const { return bytes.size() + blanks.size() * sizeof(Blanks); }
+};
+
 class Canvas {
  public:
-  // Blanks every cell and puts the cursor at column 1, row 1; the rows' storage is kept.
+  // Blanks every cell and puts the cursor at column 1, row 1; the rows' storage is kept,
+  // unless a large drawing made it more than a few pages' worth.
   void clear();
   // Puts the cursor at (column, row); below 1 on either axis nothing moves.
   void place(long long column, long long row) {
@@ -54,14 +74,22 @@ class Canvas {
   std::string pageText() const;
   // The same, appended to `into`.
   void appendPageText(std::string& into) const;
+  // The same, the blanks that begin a row counted when they are many.
+  void appendPageText(SpacedText& into) const;
 
  private:
-  // A row's cells up to its last write; its storage grows geometrically and is kept.
+  // A row's cells up to its last write: the blanks before its first written cell are only
+  // counted (`lead`), so that a row drawn far to the right costs no filling; its storage
+  // grows geometrically and is kept.
+  struct Free {
+    void operator()(char* cells) const { std::free(cells); }
+  };
   struct Row {
-    std::unique_ptr<char[]> cells;
+    std::unique_ptr<char, Free> cells;  // the columns from lead + 1 on
+    std::size_t lead = 0;
     std::size_t size = 0;
     std::size_t capacity = 0;
-    std::string_view view() const { return {cells.get(), size}; }
+    std::string_view stored() const { return {cells.get(), size}; }
   };
 
   // Writes `run` bytes, none of them a newline, at the cursor and moves right; a gap before
@@ -73,22 +101,32 @@ class Canvas {
     Row& row = rows_[index];
     auto from = static_cast<std::size_t>(column_ - 1);
     column_ += static_cast<long long>(run);
-    std::size_t end = from + run;
-    if (end > row.capacity) grow(row, end);
-    if (from < row.size) ++rewrites_;
-    if (from > row.size) std::memset(row.cells.get() + row.size, ' ', from - row.size);
-    if (run == 1) {
-      row.cells[from] = *bytes;
+    if (row.size == 0) {
+      row.lead = from;
     } else {
-      std::memcpy(row.cells.get() + from, bytes, run);
+      if (from < row.lead + row.size) ++rewrites_;
+      if (from < row.lead) fillLead(row, from);
+    }
+    std::size_t at = from - row.lead;
+    std::size_t end = at + run;
+    if (end > row.capacity) grow(row, end);
+    char* cells = row.cells.get();
+    if (at > row.size) std::memset(cells + row.size, ' ', at - row.size);
+    if (run == 1) {
+      cells[at] = *bytes;
+    } else {
+      std::memcpy(cells + at, bytes, run);
     }
     if (end > row.size) row.size = end;
   }
+  // Stores the row's blanks from column `from` + 1 on, so that its cells start there.
+  void fillLead(Row& row, std::size_t from) const;
   void useRows(std::size_t count);
-  static void grow(Row& row, std::size_t capacity);
+  void grow(Row& row, std::size_t capacity) const;
 
-  std::vector<Row> rows_;
+  mutable std::vector<Row> rows_;  // rowCells stores a row's leading blanks
   std::size_t usedRows_ = 0;  // rows from here on are empty, so clear() stops here
+  mutable std::size_t storedBytes_ = 0;  // the capacity of every row
   std::size_t rewrites_ = 0;
   long long column_ = 1;
   long long row_ = 1;

@@ -2,8 +2,11 @@
 // descriptor that is gone fails the sink (a closed pipe ends the process as SIGPIPE does).
 #include "console/output_sink.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "console/glyphs.h"
@@ -18,6 +21,16 @@ void OutputSink::write(std::string_view text) {
   }
   buffer_.append(text.data(), text.size());
   flushIfFull();
+}
+
+void OutputSink::write(const std::string_view* texts, std::size_t count) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += texts[i].size();
+  if (total < kFlushAt || capture_ != nullptr || copy_ != nullptr) {
+    for (std::size_t i = 0; i < count; ++i) write(texts[i]);
+    return;
+  }
+  if (flush()) sendAll(texts, count);
 }
 
 void OutputSink::write(char byte) {
@@ -73,6 +86,36 @@ void OutputSink::send(const char* bytes, std::size_t size) {
       if (n < 0 && errno == EPIPE) endAsClosedPipe();
       failed_ = true;
     }
+  }
+  if (failed_) buffer_.clear();
+}
+
+void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
+  std::size_t first = 0;
+  std::size_t skip = 0;  // bytes of texts[first] already sent
+  while (first < count && !failed_) {
+    iovec parts[IOV_MAX < 1024 ? IOV_MAX : 1024];
+    std::size_t n = 0;
+    for (std::size_t i = first; i < count && n < std::size(parts); ++i) {
+      std::size_t from = i == first ? skip : 0;
+      if (texts[i].size() == from) continue;
+      parts[n++] = {const_cast<char*>(texts[i].data() + from), texts[i].size() - from};
+    }
+    if (n == 0) return;
+    ssize_t wrote = ::writev(fd_, parts, static_cast<int>(n));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote < 0 && errno == EPIPE) endAsClosedPipe();
+      failed_ = true;
+      break;
+    }
+    auto left = static_cast<std::size_t>(wrote);
+    while (first < count && left >= texts[first].size() - skip) {
+      left -= texts[first].size() - skip;
+      skip = 0;
+      ++first;
+    }
+    skip += left;
   }
   if (failed_) buffer_.clear();
 }

@@ -21,6 +21,9 @@ class OutputSink {
   void write(std::string_view text);
   void write(char byte);
   void writeNumber(long long value);
+  // Writes the texts one after the other, as write would each; long ones go to the
+  // descriptor together, without a copy.
+  void write(const std::string_view* texts, std::size_t count);
   // Writes text that comes from outside; on a terminal it is shown through printable glyphs.
   void writeForeign(std::string_view text);
   // Writes bytes that must reach the terminal as they are (control sequences, glyphs).
@@ -52,6 +55,8 @@ class OutputSink {
   // Writes the bytes to the descriptor; a refusal fails the sink (a closed pipe ends the
   // process as SIGPIPE does).
   void send(const char* bytes, std::size_t size);
+  // The same for several runs of bytes at once.
+  void sendAll(const std::string_view* texts, std::size_t count);
   static constexpr std::size_t kFlushAt = 1 << 16;
 
   int fd_;

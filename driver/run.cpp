@@ -261,9 +261,10 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
     return 0;
   }
   const std::string& name = options.names.front();
-  std::unique_ptr<Console> terminal = openTerminalConsole(sink);
+  // The source first: standard input typed at the terminal is read before the pager takes it.
   std::string reason;
   std::unique_ptr<ByteSource> source = openNamed(name, reason);
+  std::unique_ptr<Console> terminal = openTerminalConsole(sink);
   int status = viewFile(sinks, reportedName(options, name), std::move(source), reason,
                         terminal.get(), options, loadOptionsFor(options),
                         PageWork{}.statementsPerChunk, standing);

@@ -1,12 +1,13 @@
 // The fuzz target: whole runs (load, listing, pipe-mode pages) over each input, held in
-// memory, on one thread and on several, then the same input loaded with warnings and written
-// as gnu and json reports. Every run returns its status here; a json line that does not parse
+// memory, on one thread and on several, then the same input loaded with warnings, read on after
+// every fault, and written as gnu and json reports, again on one thread and on several. Every run returns its status here; a json line that does not parse
 // back, or runs on one thread and on several that differ, are a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,15 +42,26 @@ Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   return run;
 }
 
-void reportOnce(const std::uint8_t* data, std::size_t size) {
+// The gnu report of a load that reads on after every fault; every fix-it lies in the file.
+std::string reportOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
   using namespace tarnvell;
   Definition definition;
   LoadOptions options;
   options.warnings = true;
+  options.maxFaults = 0;
+  options.jobs = static_cast<int>(jobs);
+  if (jobs > 1) options.chunkBytes = 16 + size / 16;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   // The name holds the input's first bytes, so that names which are no UTF-8 are written too.
   std::string name = bytes.substr(0, 8);
   Diagnostics found = definition.load(std::make_unique<MemorySource>(std::move(bytes)), options);
+  auto inFile = [&](const std::vector<FixIt>& fixIts) {
+    for (const FixIt& fixIt : fixIts) {
+      if (fixIt.offset > size || fixIt.length > size - fixIt.offset) std::abort();
+    }
+  };
+  inFileOrder(found, [&](const Warning& warning) { inFile(warning.fixIts); },
+              [&](const Fault& fault) { inFile(fault.fixIts); });
   std::string gnu;
   OutputSink sink(-1);
   sink.captureInto(&gnu);
@@ -60,6 +72,7 @@ void reportOnce(const std::uint8_t* data, std::size_t size) {
                           definition.variables.count()};
   std::string line = jsonReportLine(name, found, found.sound() ? &counts : nullptr);
   if (line.empty() || line.back() != '\n' || !nlohmann::json::accept(line)) std::abort();
+  return gnu + line;
 }
 
 }  // namespace
@@ -70,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run alone = runOnce(data, size, 1);
   Run threaded = runOnce(data, size, 4);
   if (alone.status != threaded.status || alone.output != threaded.output) std::abort();
-  reportOnce(data, size);
+  if (reportOnce(data, size, 1) != reportOnce(data, size, 4)) std::abort();
   return 0;
 }

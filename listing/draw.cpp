@@ -178,9 +178,10 @@ void appendStatementPage(Canvas& canvas, const PatternNode* root, std::string& p
 }
 
 void appendStatementPage(const Definition& definition, std::size_t i, Canvas& canvas,
-                         Arena& arena, std::string& page) {
+                         Arena& arena, SpacedText& page) {
   arena.reset();
-  appendStatementPage(canvas, definition.statementTree(i, arena, false), page);
+  drawStatement(canvas, definition.statementTree(i, arena, false));
+  canvas.appendPageText(page);
 }
 
 }  // namespace tarnvell

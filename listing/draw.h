@@ -24,8 +24,9 @@ void drawStatement(Canvas& canvas, const PatternNode* root);
 // receives it, to `page`.
 void appendStatementPage(Canvas& canvas, const PatternNode* root, std::string& page);
 
-// The same for statement i of the definition, its tree built in `arena`, which is reset first.
+// The same for statement i of the definition, its tree built in `arena`, which is reset first;
+// the long runs of blanks that begin its rows are counted, not stored.
 void appendStatementPage(const Definition& definition, std::size_t i, Canvas& canvas,
-                         Arena& arena, std::string& page);
+                         Arena& arena, SpacedText& page);
 
 }  // namespace tarnvell

@@ -32,12 +32,15 @@ void shiftLines(Warning& warning, std::int64_t shift) {
 
 void warnDuplicateEvents(std::vector<EventKey>& keys, std::vector<Warning>& warnings) {
   std::int64_t firstLine[256] = {};  // by key: the line of its first event definition
+  std::vector<Place> firstPlace;     // by key: its place, once there is one
   std::vector<Warning> merged;
   auto next = warnings.begin();
   for (EventKey& event : keys) {
     std::int64_t& first = firstLine[event.key];
     if (first == 0) {
       first = event.line;
+      if (firstPlace.empty()) firstPlace.resize(256);
+      firstPlace[event.key] = std::move(event.place);
       continue;
     }
     if (merged.capacity() == 0) merged.reserve(warnings.size() + keys.size());
@@ -56,6 +59,7 @@ void warnDuplicateEvents(std::vector<EventKey>& keys, std::vector<Warning>& warn
     message += "); both are kept, and the second was probably meant for another key";
     warning.place = std::move(event.place);
     warning.namedLine = first;
+    warning.notes.push_back({"the first event definition for this key is here", firstPlace[event.key]});
   }
   if (merged.empty()) return;
   std::move(next, warnings.end(), std::back_inserter(merged));

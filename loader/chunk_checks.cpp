@@ -26,8 +26,12 @@ namespace tarnvell {
 namespace {
 
 constexpr unsigned char kCtrlZ = 26;
-// Candidate lines a worker tries for its chunk's first item before it gives the chunk up.
-constexpr int kCandidates = 3;
+// Candidate lines a worker tries for its chunk's first item before it gives the chunk up: a
+// chunk that begins inside a long item (a statement over many lines) has many lines that
+// begin no item before the first that does. The candidates that fail may read no more than
+// the chunk's size between them, so that a chunk of misleading lines costs a worker at most
+// twice its reading.
+constexpr int kCandidates = 32;
 // How far into the first chunk the loader reads before the workers start: variables are
 // declared near the top of a file, and the workers check with those declared before they start.
 constexpr std::uint64_t kStartAfter = 1 << 13;
@@ -272,7 +276,8 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
   if (chunk->endsInput) return result;
   CheckedStretch& stretch = result.stretch;
   std::size_t from = 0;
-  for (int tries = 0; tries < kCandidates; ++tries) {
+  std::uint64_t failedReading = 0;
+  for (int tries = 0; tries < kCandidates && failedReading <= chunk->bytes.size(); ++tries) {
     std::size_t candidate = nextCandidate(*chunk, from);
     if (candidate == std::string::npos) return result;
     from = candidate + 1;
@@ -298,7 +303,10 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
     walk.noteLeadingItems(&stretch.leading);
     bool sound = walk.parseItems();
     if (watched.overran()) return result;
-    if (!sound) continue;
+    if (!sound) {
+      failedReading += reader.position() - (chunk->offset + candidate);
+      continue;
+    }
     found.statements.moveInto(*pool);
     result.usable = true;
     stretch.stop = walk.stoppedAt();

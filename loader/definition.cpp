@@ -27,6 +27,8 @@ class VariablesBefore final : public VariableLookup {
     int index = table_.find(name);
     return index < count_ ? index : kNone;
   }
+  int knownCount() const override { return std::min(count_, table_.count()); }
+  std::string_view knownName(int index) const override { return table_.name(index); }
 
  private:
   const VariableTable& table_;

@@ -2,9 +2,11 @@
 // examined in memory; a fault is placed at exactly the offending character.
 #include "loader/setting_line.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "diag/near_name.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
 #include "reader/scratch.h"
@@ -75,9 +77,15 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       std::uint64_t offset = setting.offsetOf(start);
       setting.declaredAt->push_back(placeIn(setting.context.reader, offset, offset, setting.line));
     }
+    std::size_t nameEnd = p;
     p = skipBlanks(rest, p);
     if (p == rest.size()) return true;
-    if (rest[p] != ',') return setting.failAt(err::CommaExpected, p);
+    if (rest[p] != ',') {
+      setting.failAt(err::CommaExpected, p);
+      // Two names side by side: the ',' goes right after the first.
+      if (isWord(rest[p])) setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
+      return false;
+    }
     p = skipBlanks(rest, p + 1);
   }
 }
@@ -105,10 +113,12 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     if (valueStart >= rest.size()) return setting.failAt(err::QuoteExpected, rest.size());
     std::string value;
     std::size_t q = valueStart + 1;
+    bool escapeRanOff = false;
     while (q < rest.size() && rest[q] != '"') {
       if (rest[q] == '\\') {
         if (q + 1 >= rest.size()) {
           q = rest.size();  // the escape runs off the line: no closing quote
+          escapeRanOff = true;
           break;
         }
         value.push_back(escaped(rest[q + 1]));
@@ -117,7 +127,16 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
         value.push_back(rest[q++]);
       }
     }
-    if (q >= rest.size()) return setting.failAt(err::QuoteExpected, valueStart);
+    if (q >= rest.size()) {
+      setting.failAt(err::QuoteExpected, valueStart);
+      // The quote that closes the value is put at the line's end, unless an escape ran off it.
+      if (!escapeRanOff) {
+        std::uint64_t end = setting.offsetOf(rest.size());
+        if (end > 0 && setting.context.reader.held(end - 1, end) == "\r") --end;
+        setting.context.fixAt(end, 0, "\"");
+      }
+      return false;
+    }
     if (rest[valueStart] != '"' && setting.context.warnings != nullptr) {
       char after = valueStart > 0 ? rest[valueStart - 1] : '=';
       setting.warnAt("empty-setting",
@@ -133,6 +152,23 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     if (p >= rest.size() || rest[p] != ',') return true;
     valueStart = p + 1;
   }
+}
+
+// A setting line's name that is no variable, no keyword and not vars, but close to one: the
+// fault says which, and its fix-it puts that name in.
+void suggestName(ParseContext& context, const VariableTable& variables, std::string_view name,
+                 std::uint64_t nameStart, std::uint64_t nameEnd) {
+  std::vector<std::string_view> known;
+  for (int i = 0; i < variables.count(); ++i) known.push_back(variables.name(i));
+  for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
+  known.push_back("vars");
+  std::optional<std::size_t> nearest = nearestName(name, known);
+  if (!nearest) return;
+  std::string_view meant = known[*nearest];
+  context.fault->plain = "unknown name '" + std::string(name) +
+                         "': neither a setting keyword nor a variable (did you mean '" +
+                         std::string(meant) + "'?)";
+  context.fixAt(nameStart, nameEnd - nameStart, std::string(meant));
 }
 
 }  // namespace
@@ -167,7 +203,16 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
                       TextOrigin(reader, restStart, rest.size(), 1), declaredAt};
 
   std::size_t p = skipBlanks(rest, 0);
-  if (p == rest.size() || rest[p] != '=') return setting.failAt(err::EqualsExpected, p);
+  if (p == rest.size() || rest[p] != '=') {
+    setting.failAt(err::EqualsExpected, p);
+    // A known name with a value after it but no '=' between: the '=' goes in, right before a
+    // string value (which must follow it directly), with a blank before a number or names.
+    bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
+    if (p < rest.size() && (known || isSettingKeyword(name))) {
+      context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+    }
+    return false;
+  }
 
   int variable = definition.variables.find(name);
   if (variable != VariableTable::kNone) {
@@ -187,7 +232,9 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     if (name == keyword.name) return storeStrings(setting, keyword.firstSlot, p + 1);
   }
   // A misspelt keyword must not pass unseen.
-  return setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
+  setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
+  suggestName(context, definition.variables, name, nameStart, restStart);
+  return false;
 }
 
 }  // namespace tarnvell

@@ -30,6 +30,8 @@ class VariableTable final : public VariableLookup {
   // with the next index and the value 0.
   int declare(std::string_view name);
   int count() const { return static_cast<int>(names_.size()); }
+  int knownCount() const override { return count(); }
+  std::string_view knownName(int index) const override { return name(index); }
 
   const std::string& name(int index) const { return names_[static_cast<std::size_t>(index)]; }
   std::int16_t value(int index) const { return values_[static_cast<std::size_t>(index)]; }

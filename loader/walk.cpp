@@ -83,12 +83,35 @@ bool Walk::parseItems() {
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
+      if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
       return false;
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
   ended_ = true;
   return true;
+}
+
+void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
+  std::uint64_t lineEnd = reader_.lineEndAfter(at);
+  std::string_view rest = reader_.held(at, lineEnd);
+  std::size_t blanks = 0;
+  while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
+  bool toLineEnd = rest.substr(blanks).empty() || rest.substr(blanks) == "\r";
+  std::string& plain = context_.fault->plain;
+  if (at == reader_.lineStartBefore(at)) {
+    plain = "illegal character found: a line may not begin with a " + blank +
+            " (blanks are never skipped at the start of an item)";
+  } else if (toLineEnd && reader_.held(at - 1, at) == ".") {
+    plain = "illegal character found: the " + blank + " after the event definition's closing '.' "
+            "begins no item";
+  } else if (toLineEnd && at >= 3 && reader_.held(at - 3, at - 1) == "?.") {
+    plain = "illegal character found: one blank may follow a statement's \"?.\", and this " + blank +
+            " after it begins no item";
+  } else {
+    return;
+  }
+  context_.fixAt(at, blanks, "");
 }
 
 namespace {
@@ -125,11 +148,12 @@ bool Walk::resumeAfter(const Fault& fault) {
     }
     reader_.holdFrom(start);
     end = reader_.lineEndAfter(start);
-    // A line that may begin an item shows it in its first 130 bytes or so.
-    std::string_view held = reader_.held(start, std::min(end, start + 160));
+    // What tells is the line's first word and the character after it (or a '.' before all).
     bytes.clear();
-    for (char c : held) {
-      if (c != '\r') bytes.push_back(c);
+    for (char c : reader_.held(start, end)) {
+      if (c == '\r') continue;
+      bytes.push_back(c);
+      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
     }
     if (!resumesAt(bytes, definition_.variables)) continue;
     if (Outline* outline = context_.outline) {
@@ -147,13 +171,27 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
   std::uint64_t keyOffset = reader_.position() - 1;
   reader_.get();
-  reader_.get();
+  int passedOver = reader_.get();
+  std::uint64_t passedOverAt = reader_.position() - 1;
   if (notes_ != nullptr && key != LineReader::kEnd) {
     // Every key but the first of each is a warning, so every place is needed but 256.
     notes_->eventKeys.push_back(
         {static_cast<unsigned char>(key), line, placeIn(reader_, keyOffset, keyOffset, line)});
   }
-  if (!readActions(context_, nullptr, {false, line})) return false;
+  if (!readActions(context_, nullptr, {false, line})) {
+    // Actions written right after the key's apostrophe lose their first character.
+    bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
+                passedOver != '\n';
+    if (lost && context_.fault->place.line == line) {
+      context_.fault->plain.clear();
+      context_.fault->fixIts.clear();
+      context_.fixAt(passedOverAt, 0, " ");
+      context_.noteAt("the character " + shownKey(passedOver) +
+                          " after the key's closing apostrophe is passed over unread",
+                      passedOverAt, keyOffset, line);
+    }
+    return false;
+  }
   ++definition_.eventCount;
   record(ItemKind::EventDefinition, begin, line, {}, static_cast<unsigned char>(key));
   return true;

@@ -44,6 +44,9 @@ class Walk {
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
   bool statement(std::int64_t line, std::uint64_t begin);
+  // The fault just recorded is a blank or tab that begins no item: says why, and removes it
+  // where it begins its line or is one of the blanks that end it.
+  void hintBlank(std::uint64_t at, const std::string& blank);
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {

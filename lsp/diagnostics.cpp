@@ -26,6 +26,10 @@ std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
 
 std::uint64_t faultEnd(std::string_view text, const Fault& fault) {
   std::uint64_t at = fault.place.offset;
+  // A fault about a name that its fix-it replaces covers that name.
+  for (const FixIt& fixIt : fault.fixIts) {
+    if (fixIt.offset == at && fixIt.length > 0) return at + fixIt.length;
+  }
   if (!fault.quoted || fault.quote.empty()) return afterCharacter(text, at);
   // The quote had its carriage returns dropped: count only the other bytes.
   std::size_t wanted = fault.quote.find('\n');

@@ -21,6 +21,10 @@ nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri)
 // One of them, as diagnosticsOf gives it.
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri);
 nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri);
+// CodeAction[]: a quick fix for each fault or warning with fix-its whose range meets the bytes
+// from `begin` to `end`, with that diagnostic attached; in file order.
+nlohmann::json codeActionsIn(const CheckedText& checked, const std::string& uri, std::uint64_t begin,
+                             std::uint64_t end);
 // A Hover, or null where there is nothing to tell.
 nlohmann::json hoverAt(const CheckedText& checked, Position at);
 // DocumentSymbol[] in file order, as JSON text; the variables under the vars line that

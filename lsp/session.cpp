@@ -11,10 +11,11 @@ using nlohmann::json;
 
 namespace {
 
-Position positionParam(const json& params) {
-  const json& position = params.at("position");
+Position positionOf(const json& position) {
   return Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
 }
+
+Position positionParam(const json& params) { return positionOf(params.at("position")); }
 
 std::string uriParam(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
@@ -25,6 +26,7 @@ json capabilities() {
             {"hoverProvider", true},
             {"documentSymbolProvider", true},
             {"definitionProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
             {"completionProvider", json::object()}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
@@ -140,6 +142,25 @@ std::optional<json> Session::answer(const std::string& method, const json& param
     Position at = positionParam(params);
     if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
     return feature->second(*checked, at);
+  }
+  if (method == "textDocument/codeAction") {
+    std::string uri = uriParam(params);
+    const json& range = params.at("range");
+    // Only quick fixes are offered: a client that asks for other kinds alone gets none.
+    bool wanted = true;
+    if (params.contains("context") && params.at("context").contains("only")) {
+      wanted = false;
+      for (const json& kind : params.at("context").at("only")) {
+        const std::string& name = kind.get_ref<const std::string&>();
+        if (name.empty() || name == "quickfix") wanted = true;
+      }
+    }
+    const CheckedText* checked = checkedDocument(uri);
+    if (checked == nullptr || !wanted) return json::array();
+    auto offset = [&](const json& position) {
+      return checked->lines.offset(positionOf(position));
+    };
+    return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
   }
   if (method == "textDocument/definition") {
     std::string uri = uriParam(params);

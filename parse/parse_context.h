@@ -23,6 +23,10 @@ class VariableLookup {
  public:
   static constexpr int kNone = -1;
   virtual int find(std::string_view name) const = 0;
+  // The names it finds, by index from 0, for the one that a misspelt name probably is (none
+  // unless a lookup tells them).
+  virtual int knownCount() const { return 0; }
+  virtual std::string_view knownName(int /*index*/) const { return {}; }
 
  protected:
   ~VariableLookup() = default;
@@ -80,6 +84,36 @@ struct ParseContext {
   // The same for a fault of what the parser has just taken, on the reader's line, quoting the
   // file from where the taking began.
   Fault& raiseAtReader(ErrorCode code, Taken taken, FaultCause cause = FaultCause::None);
+  // Adds a note to the fault just recorded, at `offset` (held), whose line the anchor tells.
+  void noteAt(std::string message, std::uint64_t offset, std::uint64_t anchorOffset,
+              std::int64_t anchorLine) {
+    fault->notes.push_back({std::move(message), placeIn(reader, offset, anchorOffset, anchorLine)});
+  }
+  // Adds a fix-it to the fault just recorded: the `length` bytes at `offset` (held) replaced.
+  void fixAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
+    fault->fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+  }
+  // The same for the warning just recorded.
+  void fixWarningAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
+    warnings->back().fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+  }
+  FixIt fixIt(std::uint64_t offset, std::uint64_t length, std::string replacement) const {
+    FixIt made;
+    made.offset = offset;
+    made.length = length;
+    made.replacement = std::move(replacement);
+    for (char c : reader.held(offset, offset + length)) {
+      if (c != '\r') made.replaced.push_back(c);
+    }
+    return made;
+  }
+  // Where the line before the one that begins at `lineStart` (held) ends: at its line feed,
+  // or at the carriage return before it.
+  std::uint64_t endOfLineBefore(std::uint64_t lineStart) const {
+    std::uint64_t end = lineStart > 0 ? lineStart - 1 : 0;
+    if (end > 0 && reader.held(end - 1, end) == "\r") --end;
+    return end;
+  }
   // Records a warning at `offset`, which stands at or before the reader's position, and
   // returns it.
   [[gnu::cold]] Warning& warn(std::string_view name, std::string message, std::uint64_t offset);

@@ -5,6 +5,7 @@
 #include "pattern/pattern_parser.h"
 
 #include <string>
+#include <vector>
 
 #include "action/action_compiler.h"
 #include "reader/char_class.h"
@@ -85,7 +86,8 @@ class StatementParser {
  public:
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
       : context_(context), reader_(context.reader), gathered_(gathered),
-        statementLine_(statementLine) {}
+        statementLine_(statementLine),
+        statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
   // Parses a part of this kind that begins at `first` (null when nothing is built), nested
   // `depth` parts below the statement level. Returns at the command that closes it (for the
@@ -98,6 +100,14 @@ class StatementParser {
     context_.raiseAtReader(code, Taken::Command, cause);
     return false;
   }
+  // The fault just recorded is about the innermost part, left open: a note where it began.
+  void noteOpenPart();
+  // At the end of the input inside the statement: the note, and the fix-it that closes every
+  // part still open and the statement, after the last line that holds anything.
+  bool failAtEnd(PartKind part);
+  // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
+  // (or, for a "?]" that closes no optional part, writes "?)" in its place).
+  bool failOpenAtCommand(ErrorCode code, unsigned char command);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
@@ -115,6 +125,13 @@ class StatementParser {
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
   std::int64_t statementLine_;
+  std::uint64_t statementBegin_;  // the statement's leading '.'
+  // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
+  struct OpenPart {
+    PartKind kind;
+    std::uint64_t at;
+  };
+  std::vector<OpenPart> open_;
   unsigned char previous_ = 0;  // the character read before the current one
 };
 
@@ -156,12 +173,62 @@ bool StatementParser::storeText(Current& current) {
   return true;
 }
 
+void StatementParser::noteOpenPart() {
+  const OpenPart& innermost = open_.back();
+  context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
+                  innermost.at, statementBegin_, statementLine_);
+}
+
+std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
+
+bool StatementParser::failAtEnd(PartKind part) {
+  context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
+                         part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
+  std::uint64_t end = reader_.position();
+  while (end > statementBegin_ + 1) {
+    std::string_view last = reader_.held(end - 1, end);
+    if (last != "\n" && last != "\r") break;
+    --end;
+  }
+  std::string closing;
+  for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
+  context_.fixAt(end, 0, closing + "?.");
+  if (part == StatementLevel) {
+    context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
+  } else {
+    noteOpenPart();
+  }
+  return false;
+}
+
+bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
+  failAtCommand(code);
+  std::uint64_t at = reader_.position() - 2;
+  bool inOptional = false;
+  for (const OpenPart& part : open_) inOptional = inOptional || part.kind == OptionalPart;
+  if (command == ']' && !inOptional) {
+    context_.fixAt(at, 2, "?)");
+  } else {
+    context_.fixAt(at, 0, closingOf(open_.back().kind));
+  }
+  noteOpenPart();
+  return false;
+}
+
 void StatementParser::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
                           ") begins with '.': its \"?.\" was probably written \".\", and the "
                           "next statement was taken into it",
                           at);
+  // At the statement's own level, the line before ends the statement once it ends in "?.".
+  if (!open_.empty()) return;
+  std::uint64_t end = context_.endOfLineBefore(at);
+  if (end > statementBegin_ + 1 && reader_.held(end - 1, end) == ".") {
+    context_.fixWarningAt(end - 1, 0, "?");
+  } else {
+    context_.fixWarningAt(end, 0, "?.");
+  }
 }
 
 bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
@@ -202,9 +269,11 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
             bool choice = cell.step == Step::OpenChoice;
             SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
             if (!recordLink(current, kind)) return false;
+            open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
             if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
               return false;
             }
+            open_.pop_back();
             gathered_.clear();
             continue;
           }
@@ -219,6 +288,10 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
             reader_.putBack('?');
             return true;
           case Step::Fail:
+            if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
+                                           cell.code == err::ChoiceNotTerminated)) {
+              return failOpenAtCommand(cell.code, d);
+            }
             return failAtCommand(cell.code);
         }
         continue;
@@ -247,10 +320,7 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
         continue;
       }
       case kEndOfInput:
-        context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
-                               part == StatementLevel ? FaultCause::EndInsideStatement
-                                                      : FaultCause::None);
-        return false;
+        return failAtEnd(part);
       default:
         // Checking alone keeps no text: only the run's last character matters.
         if (context_.building()) {

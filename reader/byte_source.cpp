@@ -68,6 +68,29 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& name, std::string&
   return std::make_unique<FileSource>(fd, info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0);
 }
 
+namespace {
+
+// What was typed at the terminal, held whole, with the error that ended its reading, if any.
+class TypedSource : public MemorySource {
+ public:
+  TypedSource(std::string bytes, const std::string* error) : MemorySource(std::move(bytes)) {
+    if (error != nullptr) failReading(*error);
+  }
+};
+
+// Input typed at the terminal is read to its end (Ctrl-D) at once, before the pager puts the
+// same terminal into its own modes, in which the typing would show no echo and have no end.
+std::unique_ptr<ByteSource> typedInput(FileSource terminal) {
+  std::string bytes;
+  unsigned char block[4096];
+  while (std::size_t n = terminal.read(block, sizeof block)) {
+    bytes.append(reinterpret_cast<char*>(block), n);
+  }
+  return std::make_unique<TypedSource>(std::move(bytes), terminal.readError());
+}
+
+}  // namespace
+
 std::unique_ptr<ByteSource> openStandardInput(std::string& reason) {
   // A copy of the descriptor, so that the source's end leaves standard input itself open.
   int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -82,6 +105,7 @@ std::unique_ptr<ByteSource> openStandardInput(std::string& reason) {
     reason = std::strerror(failure);
     return nullptr;
   }
+  if (::isatty(fd) == 1) return typedInput(FileSource(fd, 0));
   std::uint64_t size = 0;
   if (S_ISREG(info.st_mode)) {
     off_t at = ::lseek(fd, 0, SEEK_CUR);

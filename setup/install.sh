@@ -25,10 +25,14 @@ if ! command -v dpkg-query > /dev/null || ! command -v apt-get > /dev/null; then
   exit 0
 fi
 
+# A package that an installed one provides (npm, in a nodejs package that bundles it) is
+# there too: asking for it would replace the one that provides it.
+provided=" $(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2> /dev/null |
+  sed -n 's/^installed //p' | sed 's/([^)]*)//g' | tr ',\n' '  ') "
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2> /dev/null || true)
-  [ "$status" = installed ] || missing+=("$package")
+  [ "$status" = installed ] || [[ $provided == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/canvas.h"
 
@@ -136,6 +138,48 @@ TEST(Canvas, WritingARunMatchesWritingItsBytesOneByOne) {
     byBytes.clear();
     byRuns.place(7, 20 + round);
     byBytes.place(7, 20 + round);
+  }
+}
+
+}  // namespace
+}  // namespace tarnvell
+
+namespace tarnvell {
+namespace {
+
+// A row's blanks before its first write are only counted; writes left of them, over them and
+// after a gap must still give the cells, the row and the page text as if every cell were kept.
+TEST(Canvas, ARowBegunFarRightReadsAsIfEveryBlankWereKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<long long, std::string>> writes;  // column, text on row 2
+    std::string row;
+  };
+  const Case cases[] = {
+      {"one write far right", {{9, "ab"}}, "        ab"},
+      {"then left of it", {{9, "ab"}, {3, "x"}}, "  x     ab"},
+      {"then left, up to it", {{5, "cd"}, {2, "xyz"}}, " xyzcd"},
+      {"then over its start", {{5, "cd"}, {4, "wxy"}}, "   wxy"},
+      {"then after a gap", {{3, "a"}, {7, "b"}}, "  a   b"},
+      {"only blanks", {{4, "  "}}, "     "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.write('t');
+    for (const auto& [column, text] : c.writes) {
+      canvas.place(column, 2);
+      canvas.write(text);
+    }
+    for (long long column = 1; column <= 12; ++column) {
+      char expected = column <= static_cast<long long>(c.row.size()) ? c.row[column - 1] : ' ';
+      EXPECT_EQ(canvas.cell(column, 2), static_cast<unsigned char>(expected)) << column;
+    }
+    std::string trimmed = c.row.substr(0, c.row.find_last_not_of(' ') + 1);
+    if (c.row.find_first_not_of(' ') == std::string::npos) trimmed.clear();
+    EXPECT_EQ(canvas.pageText(), "\nt\n" + trimmed + (trimmed.empty() ? "" : "\n"));
+    EXPECT_EQ(std::string(canvas.rowCells(2)), c.row);
+    EXPECT_EQ(canvas.cell(2, 2), static_cast<unsigned char>(c.row[1]));  // after rowCells too
   }
 }
 

@@ -22,9 +22,10 @@ const std::string kSoundListing = ExpectedListing().variable("tabs", 4).variable
 const std::string kFaulty = "vars = depth\n.'a' depth+1,\n  put(\"x\"),\n  put(dept).\n";
 const std::string kFaultyClassic = "Error in Line 4: Unknown variable name.\n\"dept\"\n";
 const std::string kFaultyGnu =
-    "faulty.def:4:7: error: unknown variable name\n"
+    "faulty.def:4:7: error: unknown name 'dept' (did you mean the variable 'depth'?)\n"
     "     4 |   put(dept).\n"
-    "       |       ^\n";
+    "       |       ^\n"
+    "fix-it: replace 'dept' with 'depth'\n";
 // Loads soundly, with one warning.
 const std::string kWarned = "tabs = four\n";
 const std::string kWarnedGnu =
@@ -69,7 +70,9 @@ std::string json(const std::string& name, const std::string& rest) {
 }
 const std::string kFaultyJson =
     json("faulty.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":8,\"message\":"
-                       "\"unknown variable name\",\"line\":4,\"column\":7,\"offset\":45}]");
+                       "\"unknown name 'dept' (did you mean the variable 'depth'?)\",\"line\":4,"
+                       "\"column\":7,\"offset\":45,\"fixits\":[{\"offset\":45,\"length\":4,"
+                       "\"replacement\":\"depth\"}]}]");
 const std::string kSoundJson =
     json("sound.def", "true,\"diagnostics\":[],\"statements\":0,\"events\":1,\"variables\":3");
 const std::string kWarnedJson =
@@ -241,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});
-  EXPECT_EQ(run.errors, "crlf.def:2:1: error: illegal character found\n     2 | \tx\n       | ^\n");
+  EXPECT_EQ(run.errors,
+            "crlf.def:2:1: error: illegal character found: a line may not begin with a tab (blanks "
+            "are never skipped at the start of an item)\n     2 | \tx\n       | ^\nfix-it: remove '\\t'\n");
   EXPECT_EQ(run.status, 255);
 }
 

@@ -13,7 +13,9 @@
 #                exit status 0 (warnings alone leave a file sound);
 #   ```gnu       the same for a faulty file, exit status 255;
 #   ```json      standard output of `tarnvell --check --format=json example.def`, nothing on
-#                standard error, exit status 0 when it says "sound":true, else 255.
+#                standard error, exit status 0 when it says "sound":true, else 255;
+#   ```max-errors  standard error of `tarnvell --check --max-errors=0 example.def`, nothing on
+#                standard output, exit status 255 when it holds an error, else 0.
 # Every run must begin with the banner, its empty line and the name line. The link mark, the
 # byte 16 of the pages, is shown in the guide as the triangle the terminal shows for it.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
@@ -36,7 +38,7 @@ awk -v dir="$work" '
   /^<!-- loads -->$/ && state == "" {
     if (n == 0 || done[n]) { print "guide line " NR ": an expectation without its def" > "/dev/stderr"; exit 1 }
     done[n] = 1; print "loads" > (dir "/" n ".kind"); close(dir "/" n ".kind"); next }
-  /^```(warnings|gnu|json)$/ && state == "" {
+  /^```(warnings|gnu|json|max-errors)$/ && state == "" {
     if (n == 0 || checked[n]) { print "guide line " NR ": a check expectation without its def" > "/dev/stderr"; exit 1 }
     state = "want"; checked[n] = 1
     print substr($0, 4) > (dir "/" n ".checkkind"); close(dir "/" n ".checkkind")
@@ -117,6 +119,13 @@ for ((i = 1; i <= count; i++)); do
       grep -q '^{"file":"example.def","sound":true' "$work/$i.checkwant" && want_status=0
       [ -s "$work/check_err" ] && problem="--check --format=json wrote on standard error"
       cmp -s "$work/check_out" "$work/$i.checkwant" || problem="${problem:-the json report differs}"
+    elif [ "$check_kind" = max-errors ]; then
+      (cd "$case_dir" && "$program" --check --max-errors=0 example.def) < /dev/null \
+        > "$work/check_out" 2> "$work/check_err" || check_status=$?
+      want_status=0
+      grep -q ': error: ' "$work/$i.checkwant" && want_status=255
+      [ -s "$work/check_out" ] && problem="--check wrote on standard output"
+      cmp -s "$work/check_err" "$work/$i.checkwant" || problem="${problem:-the report differs}"
     else
       (cd "$case_dir" && "$program" --check example.def) < /dev/null \
         > "$work/check_out" 2> "$work/check_err" || check_status=$?

@@ -61,6 +61,7 @@ json capabilities() {
   return json::parse(R"({"capabilities":{"positionEncoding":"utf-16",
     "textDocumentSync":{"openClose":true,"change":1,"save":{"includeText":false}},
     "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
+    "codeActionProvider":{"codeActionKinds":["quickfix"]},
     "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
 }
 
@@ -206,7 +207,8 @@ json diagnostic(json range, int severity, json code, const std::string& message)
   return {{"range", std::move(range)}, {"severity", severity}, {"code", std::move(code)},
           {"source", "tarnvell"}, {"message", message}};
 }
-const json kFaultyDiagnostics = {diagnostic(range(1, 12, 14), 1, 12, "'(' expected")};
+const json kFaultyDiagnostics = {
+    diagnostic(range(1, 7, 12), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")};
 
 TEST(LspSession, DiagnosticsFollowTheNewestText) {
   const Exchange exchanges[] = {
@@ -257,7 +259,8 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
                        {"contentChanges", {{{"range", range(2, 13, 18)}, {"text", "depht"}}}}})},
         {notification("textDocument/didSave", {{"textDocument", {{"uri", kUri}}}, {"text", kSound}})}},
        {result(1, capabilities()), published(json::array(), 1),
-        published({diagnostic(range(2, 18, 20), 1, 12, "'(' expected")}, 2), published(json::array(), 2)},
+        published({diagnostic(range(2, 13, 18), 1, 12, "unknown name 'depht' (did you mean the variable 'depth'?)")}, 2),
+        published(json::array(), 2)},
        std::nullopt},
   };
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
@@ -342,6 +345,39 @@ TEST(LspSession, AStatementCutShortByTheFaultIsNotDrawn) {
   ASSERT_EQ(recorder.sent.size(), 4u);
   EXPECT_EQ(recorder.sent[2]["result"]["contents"]["value"], "```text\ndone\n```");
   EXPECT_EQ(recorder.sent[3]["result"], nullptr);
+}
+
+// Every fault is published, each note as related information, and each fix-it is offered as
+// a quick fix with the diagnostic it mends.
+TEST(LspSession, EveryFaultWithItsNotesAndQuickFixes) {
+  const std::string text = "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n.'e' depth-1.\n";
+  json misspelt = diagnostic(range(1, 5, 10), 1, 12, "unknown name 'dpeth' (did you mean the variable 'depth'?)");
+  json open = diagnostic(range(2, 8, 10), 1, 5, "choice part not terminated");
+  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 3)}}},
+                                 {"message", "the choice part began here"}}};
+  auto quickFix = [](const std::string& title, const json& fixed, json edit) {
+    return json{{"title", title}, {"kind", "quickfix"}, {"diagnostics", {fixed}}, {"isPreferred", true},
+                {"edit", {{"changes", {{kUri, {std::move(edit)}}}}}}};
+  };
+  auto codeAction = [](int id, json asked, json context) {
+    return request(id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", kUri}}}, {"range", std::move(asked)}, {"context", std::move(context)}});
+  };
+  json fixMisspelt = quickFix("Replace 'dpeth' with 'depth'", misspelt, {{"range", range(1, 5, 10)}, {"newText", "depth"}});
+  json fixOpen = quickFix("Insert '?)'", open, {{"range", range(2, 8, 8)}, {"newText", "?)"}});
+  const Exchange exchanges[] = {
+      {"both faults, and the quick fix of each where it is asked for",
+       {{initialize(), opened(text)},
+        {codeAction(2, range(1, 6, 6), {{"diagnostics", json::array()}}),
+         codeAction(3, {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}},
+                    {{"diagnostics", json::array()}}),
+         codeAction(4, range(3, 0, 2), {{"diagnostics", json::array()}}),
+         codeAction(5, range(1, 6, 6), {{"diagnostics", json::array()}, {"only", {"refactor"}}})}},
+       {result(1, capabilities()), published({misspelt, open}, 1), result(2, {fixMisspelt}),
+        result(3, {fixMisspelt, fixOpen}), result(4, json::array()), result(5, json::array())},
+       std::nullopt},
+  };
+  for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const std::string kThreeFirstTwo =
     "three.def:1:6: error: '=' expected\n"
     "     1 | tabs 4\n"
     "       |      ^\n"
+    "fix-it: insert '= '\n"
     "three.def:2:3: error: illegal character after '\\'; use '\\t', '\\n' or '\\\\'\n"
     "     2 | .a\\qb?.\n"
     "       |   ^\n";

@@ -23,4 +23,27 @@ for ignored in (False, True):
         print("SIGPIPE ignored" if ignored else "SIGPIPE default", "gave", code)
         sys.exit(1)
 PY
+# Pages long enough to go to the descriptor in pieces, with counted blanks among them.
+wide=$(mktemp)
+trap 'rm -f "$wide"' EXIT
+python3 -c '
+import sys
+row = ".a" + "L" * 100 + "?(" + "?/".join("b%d" % i for i in range(200)) + "?)?.\n"
+sys.stdout.write(row * 300)' >"$wide"
+for jobs in 1 3; do
+  "$bin" -j "$jobs" "$wide" >/dev/full; status=$?
+  [ "$status" -eq 255 ] || fail "/dev/full gave $status for wide pages on $jobs threads"
+  python3 - "$bin" -j "$jobs" "$wide" <<'PY' || fail "closed pipe, wide pages on $jobs threads"
+import os, signal, subprocess, sys
+read_end, write_end = os.pipe()
+run = subprocess.Popen(sys.argv[1:], stdout=write_end)
+os.close(write_end)
+os.read(read_end, 1000)
+os.close(read_end)
+code = run.wait()
+if code != -signal.SIGPIPE:
+    print("gave", code)
+    sys.exit(1)
+PY
+done
 echo "output failures: ok"

@@ -21,8 +21,9 @@ namespace {
 constexpr int kStatements = 3000;
 constexpr int kHugeAt = 1500;
 
-// Statements of every shape, each marked by its number so that a page out of order shows;
-// in the middle one statement of 20000 alternatives with an event each.
+// Statements of every shape, each marked by its number so that a page out of order shows,
+// some with rows that begin a hundred columns in; in the middle one statement of 20000
+// alternatives with an event each.
 std::string manyStatements() {
   std::string file = "vars = depth\n";
   for (int i = 0; i < kStatements; ++i) {
@@ -32,7 +33,7 @@ std::string manyStatements() {
       case 1: file += ".?.\n"; break;
       case 2: file += ".a" + n + "?(b?tabs+1.?/c?/d?depth+1.?)e?spaces+1.?.\n"; break;
       case 3: file += ".x" + n + "?[y\\tz?[w\\\\?]?]?.\n"; break;
-      case 4: file += "." + std::string(100, 'L') + n + "?$?*...?.\n"; break;
+      case 4: file += "." + std::string(100, 'L') + n + "?$?*...?(u?/v?/w?)?.\n"; break;
       default: file += ".p" + n + "?tabs+1.q?tabs+1.r?.\n"; break;
     }
     if (i == kHugeAt) {
@@ -85,8 +86,8 @@ TEST(PagePool, EveryShareOfTheWorkGivesTheSequentialPages) {
                  std::to_string(work.statementsPerChunk) + " per chunk, " +
                  std::to_string(work.chunksAheadPerWorker) + " ahead");
     std::string pages;
-    drawPages(many().view, work, [&](std::string_view text) {
-      pages += text;
+    drawPages(many().view, work, [&](PageTexts texts) {
+      for (std::size_t i = 0; i < texts.count; ++i) pages += texts.texts[i];
       return true;
     });
     ASSERT_EQ(pages.size(), many().pages.size());
@@ -109,7 +110,7 @@ TEST(PagePool, TheProgramWritesTheSequentialPagesAfterItsListing) {
 
 TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
   int chunks = 0;
-  auto failOnThird = [&](std::string_view) {
+  auto failOnThird = [&](PageTexts) {
     if (++chunks == 3) throw std::runtime_error("standard output is gone");
     return true;
   };
@@ -123,7 +124,7 @@ TEST(PagePool, AWriterThatThrowsStopsAndJoinsTheWorkers) {
 TEST(PagePool, AWriterThatFailsEndsTheDrawing) {
   for (const PageWork& work : {PageWork{8, 7, 3}, PageWork{1, 7, 3}}) {
     int chunks = 0;
-    drawPages(many().view, work, [&](std::string_view) { return ++chunks < 3; });
+    drawPages(many().view, work, [&](PageTexts) { return ++chunks < 3; });
     EXPECT_EQ(chunks, 3);
   }
 }
@@ -131,7 +132,7 @@ TEST(PagePool, AWriterThatFailsEndsTheDrawing) {
 TEST(PagePool, NoStatementsWriteNothing) {
   int writes = 0;
   Definition none;
-  drawPages(none, PageWork{4, 1, 1}, [&](std::string_view) { return ++writes > 0; });
+  drawPages(none, PageWork{4, 1, 1}, [&](PageTexts) { return ++writes > 0; });
   EXPECT_EQ(writes, 0);
 }
 

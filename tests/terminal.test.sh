@@ -3,9 +3,9 @@
 # with its prompt, the pages with their glyphs and N/M on row 18, the keys (q, back, a jump, a
 # number out of range, a search, the help screen, the arrows over a page larger than the
 # window), the cleared screen at the end, the terminal's modes after the last key and after q,
-# a number on the listing's line with the file from a pipe, the ending signals and Ctrl-Z on
-# several kinds of screen, repaints after a resize, and a run without a controlling terminal,
-# which must not wait for keys.
+# a number on the listing's line with the file from a pipe, a file typed at the terminal, the
+# ending signals and Ctrl-Z on several kinds of screen, repaints after a resize, and a run
+# without a controlling terminal, which must not wait for keys.
 # Usage: bash terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -250,6 +250,21 @@ wait_until "the end by q after standard input" shell_in_front
 record stdin-number '$?'
 status_is stdin-number 0 "a number on the listing of standard input"
 modes_as_before stdin-number "a number on the listing of standard input"
+
+# Typed at the terminal, the file is echoed as it is typed and ends with Ctrl-D; only then
+# does the pager take the terminal's keys.
+type_line "./tarnvell -"
+type_line ".typed?."
+wait_until "the typed line echoed" eval 'capture | grep -qx ".typed?."'
+press C-d
+wait_until "the listing's prompt for typed input" last_row_is "1 keyword statement follows: any key shows it, q quits."
+press x
+wait_until "the typed statement's page" screen_is "$(page typed 1/1)"
+press x
+wait_until "the end after the typed statement" shell_in_front
+record typed '$?'
+status_is typed 0 "a file typed at the terminal"
+modes_as_before typed "a file typed at the terminal"
 
 # Back, a jump, a number out of range, a search and its repetition, the help screen; Ctrl-Z
 # on the help screen and a resize with a message on the prompt row paint them again.

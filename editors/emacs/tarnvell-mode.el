@@ -1,0 +1,96 @@
+;;; tarnvell-mode.el --- Major mode for tarnvell definition files  -*- lexical-binding: t; -*-
+
+;; Version: 1.0
+;; Keywords: languages
+;; Package-Requires: ((emacs "26.1"))
+
+;;; Commentary:
+
+;; Colours the items of a definition file (comment lines, setting lines, keyword statements
+;; with their pattern commands and events, event definitions with their action texts), lets
+;; `M-x compile' with `tarnvell --check FILE' jump to every report, and registers
+;; `tarnvell --lsp' as the file's language server for eglot.
+;;
+;;   (add-to-list 'load-path "/path/to/editors/emacs")
+;;   (require 'tarnvell-mode)
+;;   (add-hook 'tarnvell-mode-hook #'eglot-ensure)   ; the language server, if wanted
+
+;;; Code:
+
+(require 'compile)
+(defvar eglot-server-programs)
+
+(defgroup tarnvell nil
+  "Definition files of the tarnvell checker."
+  :group 'languages)
+
+(defcustom tarnvell-program "tarnvell"
+  "The tarnvell program: the checker and, with --lsp, the language server."
+  :type 'string)
+
+(defconst tarnvell-setting-keywords
+  '("stringchar" "onelinecomm" "startblockcomm" "endblockcomm" "endstatement"
+    "startblock" "endblock" "duplicate")
+  "The keywords of the string setting lines.")
+
+(defconst tarnvell-action-functions
+  '("put" "outgoback" "copyuntil" "copyto" "outdeltabs" "outdelspaces" "outdelseparates")
+  "The functions of the action language.")
+
+(defconst tarnvell-font-lock-keywords
+  `(("^'.*$" . font-lock-comment-face)
+    (,(concat "^" (regexp-opt tarnvell-setting-keywords 'symbols)) . font-lock-keyword-face)
+    ("^\\(vars\\)\\_>\\(.*\\)$"
+     (1 font-lock-keyword-face)
+     ("\\_<[[:alnum:]_]+\\_>" (goto-char (match-beginning 2)) nil (0 font-lock-variable-name-face)))
+    ("^\\(tabs\\|spaces\\)\\_>" . font-lock-variable-name-face)
+    ("^\\.'\\(.\\)" 1 font-lock-function-name-face)
+    ("\"\\(?:\\\\.\\|[^\"\\\\\n]\\)*\"" . font-lock-string-face)
+    ("\\?\\?" . font-lock-constant-face)
+    ("\\?[$*]\\|\\.\\.\\." . font-lock-constant-face)
+    ("\\?[][()/.]" . font-lock-builtin-face)
+    ("\\\\[\"'\\\\nt]" . font-lock-constant-face)
+    ("\\_<if\\_>" . font-lock-keyword-face)
+    (,(regexp-opt tarnvell-action-functions 'symbols) . font-lock-function-name-face))
+  "What `tarnvell-mode' colours, line by line.")
+
+(defvar tarnvell-mode-syntax-table
+  (let ((table (make-syntax-table)))
+    ;; Quotes delimit nothing by themselves: a pattern's text holds them as literal
+    ;; characters, so strings are coloured by the keywords above.
+    (modify-syntax-entry ?\" "." table)
+    (modify-syntax-entry ?' "." table)
+    (modify-syntax-entry ?_ "_" table)
+    (modify-syntax-entry ?\\ "." table)
+    table)
+  "Syntax table of `tarnvell-mode'.")
+
+;;;###autoload
+(define-derived-mode tarnvell-mode prog-mode "Tarnvell"
+  "Major mode for tarnvell definition files."
+  (setq-local font-lock-defaults '(tarnvell-font-lock-keywords t))
+  (setq-local comment-start "'")
+  (setq-local comment-start-skip "^'+ *")
+  (setq-local comment-end "")
+  (setq-local compile-command
+              (concat tarnvell-program " --check --max-errors=0 "
+                      (if buffer-file-name (shell-quote-argument (file-name-nondirectory buffer-file-name)) ""))))
+
+;;;###autoload
+(add-to-list 'auto-mode-alist '("\\.def\\'" . tarnvell-mode))
+
+;; The checker's reports: FILE:LINE:COLUMN: error|warning|note: MESSAGE, the column counted
+;; on the screen (a tab to the next multiple of eight).
+(add-to-list 'compilation-error-regexp-alist-alist
+             '(tarnvell
+               "^\\([^:\n]+\\):\\([0-9]+\\):\\([0-9]+\\): \\(?:error\\|\\(warning\\)\\|\\(note\\)\\): "
+               1 2 3 (4 . 5)))
+(add-to-list 'compilation-error-regexp-alist 'tarnvell)
+
+;;;###autoload
+(with-eval-after-load 'eglot
+  (add-to-list 'eglot-server-programs `(tarnvell-mode ,tarnvell-program "--lsp")))
+
+(provide 'tarnvell-mode)
+
+;;; tarnvell-mode.el ends here

@@ -1,0 +1,2 @@
+" Definition files: *.def.
+autocmd BufRead,BufNewFile *.def set filetype=tarnvell
