@@ -10,8 +10,8 @@ namespace tarnvell {
 
 // The known name that `name` is closest to: the same in another case, or at most two edits
 // away (a character added, dropped or changed, or two side by side swapped), and no more than
-// one edit for every two characters of the longer of the two, so that short names do not all
-// look alike. The nearest wins, and of equally near ones the first; none when none is near.
+// one edit for every two characters of `name`, so that short names do not all look alike. The
+// nearest wins, and of equally near ones the first; none when none is near.
 std::optional<std::size_t> nearestName(std::string_view name, const std::vector<std::string_view>& known);
 
 }  // namespace tarnvell

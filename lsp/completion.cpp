@@ -36,12 +36,23 @@ bool insideActionText(const Outline& outline, std::uint64_t offset) {
   return after != outline.actionTexts.begin() && offset <= (after - 1)->end;
 }
 
+bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
 bool onlyWordBefore(std::string_view text, std::uint64_t lineStart, std::uint64_t offset) {
   for (std::uint64_t i = lineStart; i < offset; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '_') return false;
+    if (!isWordByte(static_cast<unsigned char>(text[i]))) return false;
   }
   return true;
+}
+
+// The start of the word that ends at `offset`.
+std::uint64_t wordStart(std::string_view text, std::uint64_t offset) {
+  while (offset > 0 && isWordByte(static_cast<unsigned char>(text[offset - 1]))) --offset;
+  return offset;
+}
+
+nlohmann::json item(const std::string& label, int kind, const std::string& detail, const nlohmann::json& range) {
+  return {{"label", label}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", label}}}};
 }
 
 }  // namespace
@@ -49,20 +60,22 @@ bool onlyWordBefore(std::string_view text, std::uint64_t lineStart, std::uint64_
 nlohmann::json completionAt(const CheckedText& checked, Position at) {
   std::uint64_t offset = checked.lines.offset(at);
   nlohmann::json items = nlohmann::json::array();
+  nlohmann::json typed = rangeOf(checked.lines, wordStart(checked.text, offset), offset);
   if (insideActionText(checked.outline, offset)) {
     for (const VariableSpan& variable : checked.outline.variables) {
-      items.push_back({{"label", variable.name}, {"kind", kVariableItem},
-                       {"detail", "variable " + std::to_string(variable.index)}});
+      items.push_back(item(variable.name, kVariableItem, "variable " + std::to_string(variable.index), typed));
     }
-    for (const ActionWord& word : kActionWords) {
-      items.push_back({{"label", word.name}, {"kind", kFunctionItem}, {"detail", word.form}});
-    }
+    for (const ActionWord& word : kActionWords) items.push_back(item(word.name, kFunctionItem, word.form, typed));
     return items;
   }
   std::uint64_t lineStart = checked.lines.offset(Position{at.line, 0});
   if (onlyWordBefore(checked.text, lineStart, offset)) {
+    // A line that begins with a word sets a variable or a setting, or declares variables.
+    for (const VariableSpan& variable : checked.outline.variables) {
+      items.push_back(item(variable.name, kVariableItem, "variable " + std::to_string(variable.index), typed));
+    }
     for (const SettingKeyword& keyword : kSettingKeywords) {
-      items.push_back({{"label", keyword.name}, {"kind", kKeywordItem}, {"detail", keyword.sets}});
+      items.push_back(item(std::string(keyword.name), kKeywordItem, std::string(keyword.sets), typed));
     }
   }
   return items;

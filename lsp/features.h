@@ -1,9 +1,12 @@
-// What the server answers about one checked text, each as the protocol's JSON value:
-// diagnostics, hover, document symbols, the definition of a variable, completion.
+// What the server answers about one checked text, each as the protocol's JSON value (or, for
+// the answers that walk the whole text, as JSON text): diagnostics, hover, document symbols,
+// semantic tokens, folding ranges, the definition, references, highlights and rename of a
+// variable, completion.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,15 +28,23 @@ nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, cons
 // from `begin` to `end`, with that diagnostic attached; in file order.
 nlohmann::json codeActionsIn(const CheckedText& checked, const std::string& uri, std::uint64_t begin,
                              std::uint64_t end);
-// A Hover, or null where there is nothing to tell.
-nlohmann::json hoverAt(const CheckedText& checked, Position at);
+// A Hover, or null where there is nothing to tell; its contents in markdown, or in plain
+// text for a client that asks for that.
+nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown = true);
 // DocumentSymbol[] in file order, as JSON text; the variables under the vars line that
 // declares them.
 std::string symbolsOf(const CheckedText& checked);
 // The Location of the declaration of the variable named here, or null.
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri);
-// CompletionItem[] for this place (maybe empty).
+// CompletionItem[] for this place (maybe empty), each with the edit that replaces the word
+// typed so far.
 nlohmann::json completionAt(const CheckedText& checked, Position at);
+// SemanticTokens ({"data": [...]}) of the whole text, as JSON text, in the legend below.
+std::string semanticTokensOf(const CheckedText& checked);
+extern const char* const kSemanticTokenTypes[8];
+extern const char* const kSemanticTokenModifiers[1];
+// FoldingRange[] of the whole text, as JSON text.
+std::string foldingRangesOf(const CheckedText& checked);
 
 // A variable named in the text: its place in outline.variables and the bytes of the name.
 struct NamedVariable {
@@ -43,5 +54,31 @@ struct NamedVariable {
 };
 // The variable named at this offset, by a use, its vars line or a value line.
 NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset);
+
+// One place that names a variable.
+struct Occurrence {
+  std::uint64_t begin;
+  std::uint64_t end;
+  enum Kind { Declaration, Value, Use } kind;
+};
+// Every place that names the variable (its place in outline.variables), in file order.
+std::vector<Occurrence> occurrencesOf(const CheckedText& checked, int variable);
+// Location[] of the variable named here (none: []), its declaration only when asked for.
+nlohmann::json referencesAt(const CheckedText& checked, Position at, bool withDeclaration,
+                            const std::string& uri);
+// DocumentHighlight[] of the variable named here, or null.
+nlohmann::json highlightsAt(const CheckedText& checked, Position at);
+// A rename's answer: its result, or null and the reason it is refused (empty: nothing to
+// rename there).
+struct RenameAnswer {
+  nlohmann::json result;
+  std::string refusal;
+};
+// The range and placeholder of the name here (prepareRename).
+RenameAnswer prepareRenameAt(const CheckedText& checked, Position at);
+// The WorkspaceEdit that renames the variable named here; refused for a name that is no name,
+// a keyword, or a variable's already.
+RenameAnswer renameAt(const CheckedText& checked, Position at, const std::string& newName,
+                      const std::string& uri);
 
 }  // namespace tarnvell::lsp

@@ -1,5 +1,7 @@
 // Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
-// drawing exactly as its pipe-mode page shows it, in a code block.
+// drawing as a UTF-8 terminal shows its page: laid out by display columns, its control bytes
+// as their glyphs (the link mark as '►'); in markdown, the names in code spans and the drawing
+// in a code block; in plain text, as they stand.
 #include <algorithm>
 #include <string>
 
@@ -12,13 +14,19 @@ namespace tarnvell::lsp {
 
 namespace {
 
-nlohmann::json markdown(std::string value) {
-  return {{"kind", "markdown"}, {"value", std::move(value)}};
+nlohmann::json contents(bool markdown, std::string value) {
+  return {{"kind", markdown ? "markdown" : "plaintext"}, {"value", std::move(value)}};
 }
 
-std::string variableText(const CheckedText& checked, int index) {
+// A name as markdown writes code, or as it is.
+std::string code(bool markdown, std::string_view name) {
+  std::string text(name);
+  return markdown ? "`" + text + "`" : text;
+}
+
+std::string variableText(const CheckedText& checked, int index, bool markdown) {
   const VariableSpan& variable = checked.outline.variables[static_cast<std::size_t>(index)];
-  std::string text = "`" + variable.name + "`: variable " + std::to_string(variable.index);
+  std::string text = code(markdown, variable.name) + ": variable " + std::to_string(variable.index);
   if (variable.nameOffset == ~std::uint64_t{0}) return text + ", built in";
   return text + ", declared on line " + std::to_string(variable.line);
 }
@@ -37,11 +45,11 @@ std::string codeBlock(const std::string& page) {
 
 }  // namespace
 
-nlohmann::json hoverAt(const CheckedText& checked, Position at) {
+nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown) {
   std::uint64_t offset = checked.lines.offset(at);
   NamedVariable named = variableAt(checked, offset);
   if (named.variable >= 0) {
-    return {{"contents", markdown(variableText(checked, named.variable))},
+    return {{"contents", contents(markdown, variableText(checked, named.variable, markdown))},
             {"range", rangeOf(checked.lines, named.begin, named.end)}};
   }
 
@@ -50,7 +58,7 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
   if (item->kind == ItemKind::Setting) {
     const SettingKeyword* keyword = settingKeyword(item->name);
     if (keyword == nullptr || offset >= item->begin + item->name.size()) return nullptr;
-    return {{"contents", markdown("`" + std::string(keyword->name) + "`: " + std::string(keyword->sets))},
+    return {{"contents", contents(markdown, code(markdown, keyword->name) + ": " + std::string(keyword->sets))},
             {"range", rangeOf(checked.lines, item->begin, item->begin + item->name.size())}};
   }
   if (item->kind == ItemKind::Statement) {
@@ -58,12 +66,13 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at) {
     const PatternNode* root = statementRoot(checked, *item, arena);
     if (root == nullptr) return nullptr;
     Canvas canvas;
+    canvas.setLayout(CellLayout::Utf8);
     std::string page;
     appendStatementPage(canvas, root, page);
     // The page as a pipe receives it opens with the empty line that parts it from the one
     // before; the drawing is what follows.
     if (!page.empty() && page[0] == '\n') page.erase(0, 1);
-    return {{"contents", markdown(codeBlock(page))},
+    return {{"contents", contents(markdown, markdown ? codeBlock(page) : page)},
             {"range", rangeOf(checked.lines, item->begin, item->end)}};
   }
   return nullptr;

@@ -20,6 +20,8 @@ std::size_t validSequence(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::size_t characterBytes(std::string_view text, std::size_t at) { return validSequence(text, at); }
+
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   lineStarts_.push_back(0);
   const char* begin = text.data();

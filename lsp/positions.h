@@ -17,6 +17,10 @@ struct Position {
   }
 };
 
+// The bytes of the character at text[at] as positions count it: a well-formed UTF-8
+// sequence, or the one byte that starts none.
+std::size_t characterBytes(std::string_view text, std::size_t at);
+
 class LineIndex {
  public:
   // `text` must outlive the index.

@@ -3,6 +3,8 @@
 // needs it), so a burst of changes is checked once, at its newest text.
 #include "lsp/session.h"
 
+#include <set>
+
 #include "lsp/features.h"
 
 namespace tarnvell::lsp {
@@ -20,16 +22,46 @@ Position positionParam(const json& params) { return positionOf(params.at("positi
 std::string uriParam(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
 json capabilities() {
+  json legend = {{"tokenTypes", json::array()}, {"tokenModifiers", json::array()}};
+  for (const char* type : kSemanticTokenTypes) legend["tokenTypes"].push_back(type);
+  for (const char* modifier : kSemanticTokenModifiers) legend["tokenModifiers"].push_back(modifier);
   return {{"capabilities",
            {{"positionEncoding", "utf-16"},
-            {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+            // Ranged changes are applied: a client need not send the whole text each time.
+            {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
             {"hoverProvider", true},
             {"documentSymbolProvider", true},
             {"definitionProvider", true},
+            {"referencesProvider", true},
+            {"documentHighlightProvider", true},
+            {"renameProvider", {{"prepareProvider", true}}},
+            {"foldingRangeProvider", true},
+            {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
             {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
             {"completionProvider", json::object()}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
+
+// Whether the client takes markdown in a hover: its first format of the two it names, and
+// markdown when it names neither.
+bool hoverInMarkdown(const json& params) {
+  const json* formats = &params;
+  for (const char* key : {"capabilities", "textDocument", "hover", "contentFormat"}) {
+    if (!formats->is_object() || !formats->contains(key)) return true;
+    formats = &(*formats)[key];
+  }
+  if (!formats->is_array()) return true;
+  for (const json& format : *formats) {
+    if (format == "markdown") return true;
+    if (format == "plaintext") return false;
+  }
+  return true;
+}
+
+// A request that the server understood and will not carry out, with the reason.
+struct Refused {
+  std::string reason;
+};
 
 // Applies one change of a didChange: a whole text, or a range replaced.
 void applyChange(std::string& text, const json& change) {
@@ -92,6 +124,7 @@ void Session::request(const json& id, const std::string& method, const json& par
       return;
     }
     initialized_ = true;
+    hoverInMarkdown_ = hoverInMarkdown(params);
     reply(id, capabilities());
     return;
   }
@@ -114,10 +147,16 @@ void Session::request(const json& id, const std::string& method, const json& par
     using WholeText = std::string (*)(const CheckedText&);
     static const std::map<std::string, WholeText> kOfWholeText = {
         {"textDocument/documentSymbol", symbolsOf},
+        {"textDocument/semanticTokens/full", semanticTokensOf},
+        {"textDocument/foldingRange", foldingRangesOf},
     };
     if (auto feature = kOfWholeText.find(method); feature != kOfWholeText.end()) {
       const CheckedText* checked = checkedDocument(uriParam(params));
-      replyText(id, checked == nullptr ? "[]" : feature->second(*checked));
+      if (checked != nullptr) {
+        replyText(id, feature->second(*checked));
+      } else {
+        reply(id, method == "textDocument/semanticTokens/full" ? json(nullptr) : json::array());
+      }
       return;
     }
     std::optional<json> result = answer(method, params);
@@ -128,20 +167,27 @@ void Session::request(const json& id, const std::string& method, const json& par
     }
   } catch (const json::exception&) {
     fail(id, rpc::InvalidParams, "the parameters of " + method + " are not as expected");
+  } catch (const Refused& refused) {
+    fail(id, rpc::RequestFailed, refused.reason);
   }
 }
 
 std::optional<json> Session::answer(const std::string& method, const json& params) {
   using Feature = json (*)(const CheckedText&, Position);
   static const std::map<std::string, Feature> kAtPosition = {
-      {"textDocument/hover", hoverAt},
       {"textDocument/completion", completionAt},
+      {"textDocument/documentHighlight", highlightsAt},
   };
   if (auto feature = kAtPosition.find(method); feature != kAtPosition.end()) {
     const CheckedText* checked = checkedDocument(uriParam(params));
     Position at = positionParam(params);
     if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
     return feature->second(*checked, at);
+  }
+  if (method == "textDocument/hover") {
+    const CheckedText* checked = checkedDocument(uriParam(params));
+    Position at = positionParam(params);
+    return checked == nullptr ? json(nullptr) : hoverAt(*checked, at, hoverInMarkdown_);
   }
   if (method == "textDocument/codeAction") {
     std::string uri = uriParam(params);
@@ -162,11 +208,23 @@ std::optional<json> Session::answer(const std::string& method, const json& param
     };
     return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
   }
-  if (method == "textDocument/definition") {
+  static const std::set<std::string> kAboutAVariable = {"textDocument/definition", "textDocument/references",
+                                                         "textDocument/prepareRename", "textDocument/rename"};
+  if (kAboutAVariable.count(method) != 0) {
     std::string uri = uriParam(params);
     const CheckedText* checked = checkedDocument(uri);
     Position at = positionParam(params);
-    return checked == nullptr ? json(nullptr) : definitionAt(*checked, at, uri);
+    if (method == "textDocument/references") {
+      bool withDeclaration = params.contains("context") && params.at("context").value("includeDeclaration", false);
+      return checked == nullptr ? json::array() : referencesAt(*checked, at, withDeclaration, uri);
+    }
+    if (checked == nullptr) return json(nullptr);
+    if (method == "textDocument/definition") return definitionAt(*checked, at, uri);
+    RenameAnswer answer = method == "textDocument/prepareRename"
+                              ? prepareRenameAt(*checked, at)
+                              : renameAt(*checked, at, params.at("newName").get<std::string>(), uri);
+    if (!answer.refusal.empty()) throw Refused{answer.refusal};
+    return std::move(answer.result);
   }
   return std::nullopt;
 }

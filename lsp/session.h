@@ -31,6 +31,7 @@ constexpr int InvalidRequest = -32600;
 constexpr int MethodNotFound = -32601;
 constexpr int InvalidParams = -32602;
 constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
 }  // namespace rpc
 
 class Session {
@@ -78,6 +79,7 @@ class Session {
   Outbox& outbox_;
   bool initialized_ = false;
   bool shuttingDown_ = false;
+  bool hoverInMarkdown_ = true;  // what the client's hover takes, as it said at initialize
   std::optional<int> exitStatus_;
   std::map<std::string, Document> documents_;
 };

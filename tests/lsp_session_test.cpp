@@ -8,92 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/session.h"
+#include "tests/lsp_exchange.h"
 
 namespace tarnvell::lsp {
 namespace {
 
 using nlohmann::json;
-
-struct Recorder : Outbox {
-  std::vector<json> sent;
-  void send(const json& message) override { sent.push_back(message); }
-};
-
-const std::string kUri = "file:///t.def";
-
-// What the client sends. A malformed message is the string "!".
-json request(int id, const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-json notification(const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-json initialize(int id = 1) { return request(id, "initialize", {{"capabilities", json::object()}}); }
-json opened(const std::string& text, int version = 1) {
-  return notification("textDocument/didOpen",
-                      {{"textDocument", {{"uri", kUri}, {"languageId", "tarnvell"}, {"version", version}, {"text", text}}}});
-}
-json changed(const std::string& text, int version) {
-  return notification("textDocument/didChange",
-                      {{"textDocument", {{"uri", kUri}, {"version", version}}}, {"contentChanges", {{{"text", text}}}}});
-}
-json closed() { return notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}); }
-json at(int id, const std::string& method, int line, int character) {
-  return request(id, "textDocument/" + method,
-                 {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}});
-}
-
-// What the server sends.
-json result(int id, json value) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(value)}}; }
-json error(json id, int code, const std::string& message) {
-  return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"error", {{"code", code}, {"message", message}}}};
-}
-json published(json diagnostics, std::optional<int> version) {
-  json params = {{"uri", kUri}, {"diagnostics", std::move(diagnostics)}};
-  if (version) params["version"] = *version;
-  return {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}};
-}
-json range(int line, int from, int to) {
-  return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}};
-}
-
-json capabilities() {
-  return json::parse(R"({"capabilities":{"positionEncoding":"utf-16",
-    "textDocumentSync":{"openClose":true,"change":1,"save":{"includeText":false}},
-    "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
-    "codeActionProvider":{"codeActionKinds":["quickfix"]},
-    "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
-}
-
-struct Exchange {
-  const char* name;
-  std::vector<std::vector<json>> batches;  // each batch is taken in, then the session settles
-  std::vector<json> expected;
-  std::optional<int> exitStatus;
-};
-
-void expectExchange(const Exchange& exchange) {
-  Recorder recorder;
-  Session session(recorder);
-  for (const std::vector<json>& batch : exchange.batches) {
-    for (const json& message : batch) {
-      if (message == "!") {
-        session.receiveMalformed();
-      } else {
-        session.receive(message);
-      }
-      if (session.exitStatus()) break;
-    }
-    if (session.exitStatus()) break;
-    session.settle();
-  }
-  std::string got;
-  for (const json& message : recorder.sent) got += message.dump() + "\n";
-  std::string want;
-  for (const json& message : exchange.expected) want += message.dump() + "\n";
-  EXPECT_EQ(got, want) << exchange.name;
-  EXPECT_EQ(session.exitStatus(), exchange.exitStatus) << exchange.name;
-}
 
 TEST(LspSession, Lifecycle) {
   const Exchange exchanges[] = {
@@ -266,11 +186,6 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
   for (const Exchange& exchange : exchanges) expectExchange(exchange);
 }
 
-json markdown(const std::string& value) { return {{"kind", "markdown"}, {"value", value}}; }
-json span(int line, int from, int toLine, int to) {
-  return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", toLine}, {"character", to}}}};
-}
-
 TEST(LspSession, HoverDefinitionSymbolsCompletion) {
   const json variableHover = {{"contents", markdown("`depth`: variable 2, declared on line 2")}};
   const json toDeclaration = {{"uri", kUri}, {"range", range(1, 7, 12)}};
@@ -286,6 +201,9 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
     {"label":"outdelspaces","kind":3,"detail":"outdelspaces()"},
     {"label":"outdelseparates","kind":3,"detail":"outdelseparates()"},
     {"label":"if","kind":3,"detail":"if(variable = number)< ... >"}])x");
+  // Each replaces the word typed so far: here none.
+  json completions = inActionText;
+  for (json& item : completions) item["textEdit"] = {{"range", range(3, 9, 9)}, {"newText", item["label"]}};
   const json symbols = {
       {{"name", "vars"}, {"kind", 7}, {"range", span(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 4)},
        {"children", {{{"name", "depth"}, {"kind", 13}, {"range", range(1, 7, 12)}, {"selectionRange", range(1, 7, 12)}}}}},
@@ -308,31 +226,34 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
         at(11, "completion", 3, 9),    // inside the event definition's text
         at(12, "completion", 1, 6)}},  // after the '=': nothing
       {result(1, capabilities()), published(json::array(), 1),
-       result(2, {{"contents", markdown("```text\nbegin\x10[<N>]\x10?1\n```")}, {"range", span(2, 0, 3, 0)}}),
+       result(2, {{"contents", markdown("```text\nbegin\u25BA[<N>]\u25BA?1\n```")}, {"range", span(2, 0, 3, 0)}}),
        result(3, {{"contents", variableHover["contents"]}, {"range", range(2, 13, 18)}}),
        result(4, {{"contents", variableHover["contents"]}, {"range", range(1, 7, 12)}}),
        result(5, {{"contents", markdown("`vars`: Declares numeric variables, numbered from 2 in the order given (tabs is 0, spaces 1).")},
                   {"range", range(1, 0, 4)}}),
        result(6, nullptr), result(7, toDeclaration), result(8, toDeclaration), result(9, nullptr),
-       result(10, symbols), result(11, inActionText), result(12, json::array())},
+       result(10, symbols), result(11, completions), result(12, json::array())},
       std::nullopt};
   expectExchange(exchange);
 }
 
-TEST(LspSession, AWordAtTheStartOfALineCompletesToTheSettingKeywords) {
+// At a line's start a word so far may become a variable's value line, a setting or a vars
+// line: the variables, then the keywords, each replacing the word typed.
+TEST(LspSession, AWordAtTheStartOfALineCompletesToVariablesAndKeywords) {
   Recorder recorder;
   Session session(recorder);
   session.receive(initialize());
-  session.receive(opened(kSound + "en"));
+  session.receive(opened(kSound + "ta"));
   session.receive(at(2, "completion", 4, 2));
   ASSERT_EQ(recorder.sent.size(), 3u);
   json labels = json::array();
   for (const json& item : recorder.sent[2]["result"]) {
-    EXPECT_EQ(item["kind"], 14);
     labels.push_back(item["label"]);
+    EXPECT_EQ(item["kind"], labels.size() <= 3 ? 6 : 14) << item;
+    EXPECT_EQ(item["textEdit"], json({{"range", range(4, 0, 2)}, {"newText", item["label"]}})) << item;
   }
-  EXPECT_EQ(labels, json({"stringchar", "onelinecomm", "startblockcomm", "endblockcomm", "endstatement",
-                          "startblock", "endblock", "duplicate", "vars"}));
+  EXPECT_EQ(labels, json({"tabs", "spaces", "depth", "stringchar", "onelinecomm", "startblockcomm", "endblockcomm",
+                          "endstatement", "startblock", "endblock", "duplicate", "vars"}));
 }
 
 TEST(LspSession, AStatementCutShortByTheFaultIsNotDrawn) {

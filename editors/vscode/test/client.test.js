@@ -66,11 +66,7 @@ async function main() {
       },
     },
   }), "initialize");
-  if (!initialized.capabilities.codeActionProvider) {
-    console.log("SKIP: the server offers no code actions");
-    server.kill();
-    process.exit(77);
-  }
+  assert.ok(initialized.capabilities.codeActionProvider, "the server offers no code actions");
   connection.sendNotification(protocol.InitializedNotification.type, {});
   connection.sendNotification(protocol.DidOpenTextDocumentNotification.type, {
     textDocument: { uri, languageId: "tarnvell", version: 1, text: faulty },
