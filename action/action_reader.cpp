@@ -31,10 +31,10 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   if (next == '\n' || endsInput(next)) return;
   std::string message = "the '.' that begins this line closes the event ";
   message += owner.inStatement ? "of the keyword statement" : "definition";
-  message += " begun on line " + std::to_string(owner.line) +
-             ", whose own closing '.' is probably missing";
+  message += " begun on line ";
   std::uint64_t at = reader.position() - 1;
-  context.warn("swallowed-item", std::move(message), at, owner.line);
+  context.warnNamingLine("swallowed-item", std::move(message), owner.line,
+                         ", whose own closing '.' is probably missing", at);
   // The event's own '.' belongs at the end of the line before.
   context.fixWarningAt(context.endOfLineBefore(at), 0, ".");
 }

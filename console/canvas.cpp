@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "console/glyphs.h"
 #include "console/out_of_memory.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell {
 
@@ -15,6 +17,29 @@ std::size_t trimmedLength(std::string_view cells) {
   std::size_t end = cells.size();
   while (end > 0 && cells[end - 1] == ' ') --end;
   return end;
+}
+
+// One column of a row's text in the UTF-8 layout: its character with the marks that combine
+// with it, or the right half of a wide character (covered).
+struct ShownCell {
+  std::string text;
+  bool covered = false;
+};
+
+// Appends the cells of well-formed text; marks before any cell go into `lead`.
+void appendShownCells(std::string_view text, std::vector<ShownCell>& cells, std::string& lead) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(text, at));
+    int width = length == 1 ? 1 : displayWidth(utf8CodePoint(text, at, length));
+    std::string_view character = text.substr(at, length);
+    at += length;
+    if (width == 0) {
+      (cells.empty() ? lead : cells.back().text).append(character);
+      continue;
+    }
+    cells.push_back({std::string(character), false});
+    if (width == 2) cells.push_back({std::string(), true});
+  }
 }
 
 }  // namespace
@@ -34,6 +59,7 @@ void Canvas::clear() {
     for (std::size_t r = 0; r < usedRows_; ++r) {
       rows_[r].size = 0;
       rows_[r].lead = 0;
+      rows_[r].columns = 0;
     }
   }
   usedRows_ = 0;
@@ -64,7 +90,77 @@ void Canvas::fillLead(Row& row, std::size_t from) const {
   std::memmove(cells + more, cells, row.size);
   std::memset(cells, ' ', more);
   row.size += more;
+  row.columns += more;
   row.lead = from;
+}
+
+void Canvas::putShownRun(std::string_view run) {
+  shown_.clear();
+  std::size_t width = appendUtf8Glyphs(run, shown_, false);
+  auto index = static_cast<std::size_t>(row_ - 1);
+  if (index >= usedRows_) useRows(index + 1);
+  Row& row = rows_[index];
+  auto from = static_cast<std::size_t>(column_ - 1);
+  column_ += static_cast<long long>(width);
+  if (row.size == 0) {
+    row.lead = from;
+    row.columns = 0;
+  }
+  std::size_t rowEnd = row.lead + row.columns;
+  if (from >= rowEnd) {
+    std::size_t gap = from - rowEnd;
+    std::size_t end = row.size + gap + shown_.size();
+    if (end > row.capacity) grow(row, end);
+    std::memset(row.cells.get() + row.size, ' ', gap);
+    std::memcpy(row.cells.get() + row.size + gap, shown_.data(), shown_.size());
+    row.size = end;
+    row.columns += gap + width;
+    return;
+  }
+  // Over cells written before: the row is taken apart into its cells and put together again.
+  ++rewrites_;
+  if (row.lead > 0) fillLead(row, 0);
+  std::vector<ShownCell> cells;
+  std::string lead;
+  appendShownCells(row.stored(), cells, lead);
+  std::vector<ShownCell> written;
+  std::string marks;
+  appendShownCells(shown_, written, marks);
+  if (from > 0 && from <= cells.size()) cells[from - 1].text += marks;
+  std::size_t end = from + written.size();
+  if (cells.size() < end) cells.resize(end, {" ", false});
+  // A wide character of which only one half is written over leaves a blank in the other.
+  if (!written.empty() && cells[from].covered) cells[from - 1] = {" ", false};
+  if (end < cells.size() && cells[end].covered) cells[end] = {" ", false};
+  std::copy(written.begin(), written.end(), cells.begin() + static_cast<std::ptrdiff_t>(from));
+  std::string text = lead;
+  for (const ShownCell& cell : cells) text += cell.text;
+  if (text.size() > row.capacity) grow(row, text.size());
+  std::memcpy(row.cells.get(), text.data(), text.size());
+  row.size = text.size();
+  row.columns = cells.size();
+}
+
+std::string Canvas::rowText(long long row, long long fromColumn, long long count) const {
+  std::string_view cells = rowCells(row);
+  if (fromColumn < 1 || count <= 0) return {};
+  auto from = static_cast<std::size_t>(fromColumn - 1);
+  auto wanted = static_cast<std::size_t>(count);
+  if (layout_ == CellLayout::Bytes) {
+    if (from >= cells.size()) return {};
+    return std::string(cells.substr(from, wanted));
+  }
+  std::vector<ShownCell> shown;
+  std::string lead;
+  appendShownCells(cells, shown, lead);
+  std::string text = from == 0 ? lead : std::string();
+  for (std::size_t i = from; i < shown.size() && i < from + wanted; ++i) {
+    bool cutLeft = shown[i].covered && i == from;
+    bool cutRight = i + 1 == from + wanted && i + 1 < shown.size() && shown[i + 1].covered;
+    if (shown[i].covered && !cutLeft) continue;
+    text += cutLeft || cutRight ? std::string(" ") : shown[i].text;
+  }
+  return text;
 }
 
 void Canvas::write(std::string_view bytes) {
@@ -112,7 +208,11 @@ std::size_t trimmedWidth(std::size_t lead, std::string_view stored) {
 long long Canvas::width() const {
   std::size_t widest = 0;
   for (std::size_t r = 0; r < usedRows_; ++r) {
-    widest = std::max(widest, trimmedWidth(rows_[r].lead, rows_[r].stored()));
+    const Row& row = rows_[r];
+    std::size_t width = trimmedWidth(row.lead, row.stored());
+    // In the UTF-8 layout bytes are not columns, but trailing blanks are one each.
+    if (layout_ == CellLayout::Utf8 && width > 0) width = row.lead + row.columns - (row.size - (width - row.lead));
+    widest = std::max(widest, width);
   }
   return static_cast<long long>(widest);
 }

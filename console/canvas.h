@@ -1,6 +1,7 @@
 // The surface a keyword statement is drawn on: as wide and as tall as the drawing needs.
 // Text never wraps and nothing scrolls; columns and rows are 1-based and open-ended, and a
-// placement at column or row 0 or below leaves the cursor where it is.
+// placement at column or row 0 or below leaves the cursor where it is. A cell holds a byte,
+// or, in the UTF-8 layout, what a UTF-8 terminal shows there.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +32,19 @@ struct SpacedText {
   std::size_t stored() const { return bytes.size() + blanks.size() * sizeof(Blanks); }
 };
 
+// How the cells hold what is written. Bytes: one byte a cell, as written (a terminal shows
+// each as its code page 437 glyph). Utf8: a row holds the text a UTF-8 terminal is sent, a
+// printable character in as many cells as it is wide, every other byte as its glyph.
+enum class CellLayout { Bytes, Utf8 };
+
 class Canvas {
  public:
+  // Sets the layout, and clears the canvas.
+  void setLayout(CellLayout layout) {
+    clear();
+    layout_ = layout;
+  }
+  CellLayout layout() const { return layout_; }
   // Blanks every cell and puts the cursor at column 1, row 1; the rows' storage is kept,
   // unless a large drawing made it more than a few pages' worth.
   void clear();
@@ -60,8 +72,12 @@ class Canvas {
 
   // The byte in the cell at (column, row); a blank outside what was written.
   unsigned char cell(long long column, long long row) const;
-  // The cells of a row as written, from column 1 (trailing blanks may be among them).
+  // The cells of a row as written, from column 1 (trailing blanks may be among them); in the
+  // UTF-8 layout, the row's text.
   std::string_view rowCells(long long row) const;
+  // Columns fromColumn .. fromColumn + count - 1 of a row: the cells' bytes, or in the UTF-8
+  // layout their text, a wide character that either edge cuts shown as a blank.
+  std::string rowText(long long row, long long fromColumn, long long count) const;
   // The last column and the last row that hold a non-blank; 0 on a blank canvas.
   long long width() const;
   long long height() const;
@@ -89,6 +105,7 @@ class Canvas {
     std::size_t lead = 0;
     std::size_t size = 0;
     std::size_t capacity = 0;
+    std::size_t columns = 0;  // in the UTF-8 layout, the columns the stored text takes
     std::string_view stored() const { return {cells.get(), size}; }
   };
 
@@ -96,6 +113,10 @@ class Canvas {
   // them is filled with blanks.
   void putRun(const char* bytes, std::size_t run) {
     if (run == 0) return;
+    if (layout_ == CellLayout::Utf8) {
+      putShownRun(std::string_view(bytes, run));
+      return;
+    }
     auto index = static_cast<std::size_t>(row_ - 1);
     if (index >= usedRows_) useRows(index + 1);
     Row& row = rows_[index];
@@ -123,11 +144,15 @@ class Canvas {
   void fillLead(Row& row, std::size_t from) const;
   void useRows(std::size_t count);
   void grow(Row& row, std::size_t capacity) const;
+  // putRun in the UTF-8 layout.
+  void putShownRun(std::string_view run);
 
   mutable std::vector<Row> rows_;  // rowCells stores a row's leading blanks
   std::size_t usedRows_ = 0;  // rows from here on are empty, so clear() stops here
   mutable std::size_t storedBytes_ = 0;  // the capacity of every row
   std::size_t rewrites_ = 0;
+  CellLayout layout_ = CellLayout::Bytes;
+  std::string shown_;  // the text of the run being written, in the UTF-8 layout
   long long column_ = 1;
   long long row_ = 1;
 };

@@ -21,6 +21,8 @@ class Console {
   virtual Key nextKey() = 0;
   // Blanks the terminal at the end of the pager.
   virtual void clear() = 0;
+  // Whether the terminal shows UTF-8 text, so that pages are drawn in the UTF-8 layout.
+  virtual bool showsUtf8() const { return false; }
 };
 
 }  // namespace tarnvell

@@ -43,7 +43,9 @@ void OutputSink::writeNumber(long long value) {
 }
 
 void OutputSink::writeForeign(std::string_view text) {
-  if (terminal_) {
+  if (utf8_) {
+    appendUtf8Glyphs(text, buffer_, true);
+  } else if (terminal_) {
     appendPlainLineGlyphs(text, buffer_);
   } else if (controlGlyphs_) {
     appendControlGlyphs(text, buffer_);
@@ -126,6 +128,7 @@ void OutputSink::reset() {
   failed_ = false;
   terminal_ = false;
   controlGlyphs_ = false;
+  utf8_ = false;
 }
 
 }  // namespace tarnvell

@@ -37,6 +37,10 @@ class OutputSink {
   // Whether, short of that, foreign control bytes are shown through glyphs, other bytes left as
   // they are (standard error on a terminal, where the gnu report's UTF-8 must stay readable).
   void setControlGlyphs(bool on) { controlGlyphs_ = on; }
+  // Whether foreign text is shown as a UTF-8 terminal shows it (before either of the above):
+  // its printable characters as they are, every other byte through its glyph.
+  void setUtf8(bool on) { utf8_ = on; }
+  bool utf8() const { return utf8_; }
   // Whether a write to the descriptor has failed during this run.
   bool failed() const { return failed_; }
 
@@ -65,6 +69,7 @@ class OutputSink {
   std::string* copy_ = nullptr;
   bool terminal_ = false;
   bool controlGlyphs_ = false;
+  bool utf8_ = false;
   bool failed_ = false;
 };
 

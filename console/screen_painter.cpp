@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/glyphs.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell {
 
@@ -36,6 +37,19 @@ std::string paintFrame(const Frame& frame, TerminalSize size) {
   for (int row = 1; row <= shownRows; ++row) {
     const std::string& cells = frame.rows[static_cast<std::size_t>(row - 1)];
     appendPlace(1, row, paint);
+    if (frame.utf8) {
+      // The row is the text as it is sent: cut to the width, no wide character halved.
+      std::string_view text(cells);
+      text = text.substr(0, bytesWithinColumns(text, static_cast<std::size_t>(columns)));
+      std::size_t kept = text.size();
+      while (kept > 0 && text[kept - 1] == ' ') --kept;
+      paint.append(text.data(), kept);
+      // Whether the row reached the last column: then an erase would wipe its last glyph.
+      if (bytesWithinColumns(text.substr(0, kept), static_cast<std::size_t>(columns) - 1) == kept) {
+        paint += kEraseToLineEnd;
+      }
+      continue;
+    }
     int end = std::min(columns, static_cast<int>(std::min<std::size_t>(cells.size(), columns)));
     while (end > 0 && blank(static_cast<unsigned char>(cells[static_cast<std::size_t>(end - 1)]))) --end;
     for (int column = 0; column < end; ++column) {

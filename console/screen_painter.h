@@ -14,9 +14,10 @@ struct TerminalSize {
 };
 
 // What the terminal shows: rows of cells from its top-left corner (bytes, as a canvas holds
-// them) and where the cursor stands, 1-based.
+// them, or with `utf8` the text a UTF-8 terminal is sent) and where the cursor stands, 1-based.
 struct Frame {
   std::vector<std::string> rows;
+  bool utf8 = false;
   int cursorColumn = 1;
   int cursorRow = 1;
 };

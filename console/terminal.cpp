@@ -5,9 +5,12 @@
 #include "console/terminal.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <langinfo.h>
+#include <string>
 #include <unistd.h>
 
 #include "console/controlling_terminal.h"
@@ -22,7 +25,8 @@ namespace {
 
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(OutputSink& sink, bool keysReadable) : sink_(sink), keysReadable_(keysReadable) {
+  TerminalConsole(OutputSink& sink, bool keysReadable, bool utf8)
+      : sink_(sink), keysReadable_(keysReadable), utf8_(utf8) {
     sink_.copySentInto(&listing_);
   }
   ~TerminalConsole() override {
@@ -69,6 +73,7 @@ class TerminalConsole : public Console {
   }
 
   void clear() override { sink_.writeRaw(kClearTerminal); }
+  bool showsUtf8() const override { return utf8_; }
 
  private:
   // The listing (again, after the terminal was used meanwhile) and its prompt on the last row.
@@ -97,6 +102,7 @@ class TerminalConsole : public Console {
   std::deque<Key> queued_;  // keys that arrived together, handed out one at a time
   bool onListing_ = true;
   bool keysReadable_;
+  bool utf8_;
 };
 
 }  // namespace
@@ -107,11 +113,23 @@ bool outputIsTerminal() {
          std::strcmp(term, "dumb") != 0;
 }
 
-std::unique_ptr<Console> openTerminalConsole(OutputSink& sink) {
+bool localeUsesUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+std::unique_ptr<Console> openTerminalConsole(OutputSink& sink, bool utf8) {
   if (!outputIsTerminal()) return nullptr;
   bool keysReadable = takeControllingTerminal();
   if (keysReadable) setRunCleanup(giveBackControllingTerminal);
-  return std::make_unique<TerminalConsole>(sink, keysReadable);
+  return std::make_unique<TerminalConsole>(sink, keysReadable, utf8);
 }
 
 }  // namespace tarnvell

@@ -63,4 +63,17 @@ int displayWidth(char32_t code) {
   return width == 2 ? 2 : 1;
 }
 
+std::size_t bytesWithinColumns(std::string_view text, std::size_t columns) {
+  std::size_t used = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t length = utf8SequenceLength(text, at);
+    int width = length == 0 ? 1 : displayWidth(utf8CodePoint(text, at, length));
+    if (used + static_cast<std::size_t>(width) > columns) break;
+    used += static_cast<std::size_t>(width);
+    at += length == 0 ? 1 : length;
+  }
+  return at;
+}
+
 }  // namespace tarnvell

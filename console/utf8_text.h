@@ -19,6 +19,10 @@ char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length
 // marks (Mn, Me) and zero-width format characters, 1 for every other.
 int displayWidth(char32_t code);
 
+// The bytes of the longest start of `text` that takes at most `columns` columns, the marks
+// that combine with its last character included; a byte outside a sequence counts one.
+std::size_t bytesWithinColumns(std::string_view text, std::size_t columns);
+
 // Whether the character is a control one: C0, DEL or C1 (U+0080..U+009F).
 inline bool isControlCharacter(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 

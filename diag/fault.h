@@ -74,7 +74,10 @@ struct Warning {
   std::string name;
   std::string message;
   Place place;
-  std::int64_t namedLine = 0;  // the line that the message names ("begun on line N"), if any
+  // The line that the message names ("begun on line N"), if any, and where in the message its
+  // digits begin.
+  std::int64_t namedLine = 0;
+  std::size_t namedLineAt = 0;
   std::vector<Note> notes;
   std::vector<FixIt> fixIts;
 };

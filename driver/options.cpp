@@ -24,6 +24,7 @@ enum LongCode : int {
   kLongLsp,
   kLongStdinName,
   kLongMaxErrors,
+  kLongCharset,
 };
 
 const option kLongOptions[] = {
@@ -35,6 +36,7 @@ const option kLongOptions[] = {
     {"lsp", no_argument, nullptr, kLongLsp},
     {"stdin-name", required_argument, nullptr, kLongStdinName},
     {"max-errors", required_argument, nullptr, kLongMaxErrors},
+    {"charset", required_argument, nullptr, kLongCharset},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -73,6 +75,13 @@ bool readMaxErrors(const char* text, std::size_t& count) {
   unsigned long long value = std::strtoull(text, &end, 10);
   if (*end != '\0') return false;
   count = errno == ERANGE ? 0 : static_cast<std::size_t>(value);
+  return true;
+}
+
+bool readCharset(std::string_view text, Charset& charset) {
+  if (text == "utf-8" || text == "UTF-8" || text == "utf8") charset = Charset::Utf8;
+  else if (text == "cp437" || text == "CP437") charset = Charset::Cp437;
+  else return false;
   return true;
 }
 
@@ -139,6 +148,11 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case kLongMaxErrors:
         if (!readMaxErrors(optarg, options.maxErrors)) {
           result.error = "invalid number of errors '" + std::string(optarg) + "'";
+        }
+        break;
+      case kLongCharset:
+        if (!readCharset(optarg, options.charset)) {
+          result.error = "invalid charset '" + std::string(optarg) + "' (use utf-8 or cp437)";
         }
         break;
       case kLongFormat:

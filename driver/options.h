@@ -13,12 +13,17 @@ namespace tarnvell {
 
 enum class ReportFormat { Classic, Gnu, Json };
 
+// How text from the file is shown: as the locale says on a terminal (UTF-8 or code page 437)
+// and as it is into a pipe; or in the UTF-8 layout, or the code page 437 one, wherever it goes.
+enum class Charset { Auto, Utf8, Cp437 };
+
 struct Options {
   bool help = false;
   bool version = false;
   bool check = false;
   bool lsp = false;
   ReportFormat format = ReportFormat::Classic;  // gnu by default with --check
+  Charset charset = Charset::Auto;               // --charset
   int jobs = 1;                                 // threads that read and draw, >= 1
   std::array<bool, kWarningCount> warningShown;  // by index in kWarningNames
   bool warningsAsErrors = false;

@@ -154,6 +154,9 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
   pages.team = standing.team.get();
+  // Into a pipe the pages take the UTF-8 layout only when asked for; on a terminal the
+  // console tells.
+  if (sink.utf8()) pages.layout = CellLayout::Utf8;
   view.show(sink, terminal, pages);
   return failed(found, options) ? 255 : 0;
 }
@@ -230,6 +233,13 @@ void warnOfExtraNames(OutputSink& errors, const Options& options) {
 }
 
 // The run of the command line, up to its status; the sinks are flushed after it.
+// Whether text is shown in the UTF-8 layout: as asked, or, on a terminal, when the locale's
+// character set is UTF-8. The choice is made once, at the start.
+bool showsUtf8(Charset charset, bool onTerminal) {
+  if (charset != Charset::Auto) return charset == Charset::Utf8;
+  return onTerminal && localeUsesUtf8();
+}
+
 int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   installOutOfMemoryHandler();
   CommandLine command = parseCommandLine(argc, argv, defaultJobs());
@@ -250,8 +260,13 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
     return serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
-  sink.setTerminal(outputIsTerminal());
-  sinks.errors.setControlGlyphs(isatty(STDERR_FILENO) != 0);
+  bool pagesOnTerminal = outputIsTerminal();
+  bool errorsOnTerminal = isatty(STDERR_FILENO) != 0;
+  bool utf8 = showsUtf8(options.charset, pagesOnTerminal || errorsOnTerminal);
+  sink.setTerminal(pagesOnTerminal);
+  sink.setUtf8(utf8 && (pagesOnTerminal || options.charset == Charset::Utf8));
+  sinks.errors.setControlGlyphs(errorsOnTerminal);
+  sinks.errors.setUtf8(utf8 && (errorsOnTerminal || options.charset == Charset::Utf8));
   if (options.check) return checkNames(sinks, options);
 
   warnOfExtraNames(sinks.errors, options);
@@ -264,7 +279,7 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   // The source first: standard input typed at the terminal is read before the pager takes it.
   std::string reason;
   std::unique_ptr<ByteSource> source = openNamed(name, reason);
-  std::unique_ptr<Console> terminal = openTerminalConsole(sink);
+  std::unique_ptr<Console> terminal = openTerminalConsole(sink, utf8);
   int status = viewFile(sinks, reportedName(options, name), std::move(source), reason,
                         terminal.get(), options, loadOptionsFor(options),
                         PageWork{}.statementsPerChunk, standing);

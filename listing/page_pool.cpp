@@ -60,6 +60,7 @@ ChunkSizer sizerFor(const Definition& definition, const PageWork& work) {
 
 // What a drawing thread works with: its canvas and the arena its trees are built in.
 struct Drawer {
+  explicit Drawer(CellLayout layout) { canvas.setLayout(layout); }
   Canvas canvas;
   Arena arena;
 };
@@ -99,9 +100,9 @@ void appendPieces(const SpacedText& text, std::vector<std::string_view>& pieces)
   if (bytes.size() > from) pieces.push_back(bytes.substr(from));
 }
 
-void drawInline(const Definition& definition, const ChunkSizer& sizer,
+void drawInline(const Definition& definition, const ChunkSizer& sizer, CellLayout layout,
                 const std::function<bool(PageTexts)>& write) {
-  Drawer drawer;
+  Drawer drawer(layout);
   SpacedText text;
   std::vector<std::string_view> pieces;
   std::size_t count = definition.statementCount();
@@ -136,6 +137,7 @@ class PagePool {
         team_(team),
         slots_(std::max<std::size_t>(1, work.workers * work.chunksAheadPerWorker)),
         sizer_(sizerFor(definition, work)),
+        layout_(work.layout),
         wakeAfter_(std::max<std::size_t>(1, std::min<std::size_t>(8, slots_.size() / 2))) {
     // Without a drawing thread, the pages are drawn on the writer's thread.
     started_ = team_.begin([this] { drawChunks(); });
@@ -253,7 +255,7 @@ class PagePool {
   }
 
   void drawChunks() {
-    Drawer drawer;
+    Drawer drawer(layout_);
     std::size_t chunk = 0;
     std::size_t first = 0;
     std::size_t end = 0;
@@ -282,6 +284,7 @@ class PagePool {
   std::condition_variable roomFree_;    // workers wait for room to claim a chunk
   std::vector<Slot> slots_;
   ChunkSizer sizer_;
+  CellLayout layout_;
   std::size_t wakeAfter_;  // chunks drawn in a row that the sleeping writer waits for
   std::size_t claimedChunks_ = 0;      // under mutex_
   std::size_t claimedStatements_ = 0;  // under mutex_
@@ -303,7 +306,7 @@ void drawPages(const Definition& definition, const PageWork& work,
   ChunkSizer sizer = sizerFor(definition, work);
   std::size_t perChunk = sizer.given > 0 ? sizer.given : sizer.first;
   if (work.workers <= 1 || definition.statementCount() <= perChunk) {
-    drawInline(definition, sizer, write);
+    drawInline(definition, sizer, work.layout, write);
     return;
   }
   std::unique_ptr<ThreadTeam> ownTeam;
@@ -314,7 +317,7 @@ void drawPages(const Definition& definition, const PageWork& work,
   }
   PagePool pool(definition, work, *team);
   if (!pool.started()) {
-    drawInline(definition, sizer, write);
+    drawInline(definition, sizer, work.layout, write);
     return;
   }
   pool.writeAll(write);

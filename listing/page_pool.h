@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/canvas.h"
 #include "console/output_sink.h"
 #include "loader/definition.h"
 
@@ -21,6 +22,7 @@ struct PageWork {
   std::size_t statementsPerChunk = 0;
   std::size_t chunksAheadPerWorker = 4;  // finished chunks that may wait for the writer
   ThreadTeam* team = nullptr;  // the drawing threads (workers of them); none: a team of its own
+  CellLayout layout = CellLayout::Bytes;  // how the pages are drawn
 };
 
 // Page texts handed to the writer at once, in statement order.

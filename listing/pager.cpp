@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/glyphs.h"
 #include "listing/pager_keys.h"
 
 namespace tarnvell {
@@ -28,9 +29,17 @@ TerminalSize atLeastOneCell(TerminalSize size) {
 }
 
 // Puts the line on a frame row and the cursor after it.
+// Puts the line on a frame row and the cursor after it; a UTF-8 frame gets its text as shown.
 void putPromptRow(Frame& frame, int row, std::string_view line) {
-  frame.rows[static_cast<std::size_t>(row - 1)] = std::string(line);
-  frame.cursorColumn = static_cast<int>(std::min<std::size_t>(line.size() + 1, 1 << 20));
+  std::string& cells = frame.rows[static_cast<std::size_t>(row - 1)];
+  std::size_t columns = line.size();
+  if (frame.utf8) {
+    cells.clear();
+    columns = appendUtf8Glyphs(line, cells, false);
+  } else {
+    cells = std::string(line);
+  }
+  frame.cursorColumn = static_cast<int>(std::min<std::size_t>(columns + 1, 1 << 20));
   frame.cursorRow = row;
 }
 
@@ -270,6 +279,7 @@ Frame Pager::frame(TerminalSize size) {
   size = atLeastOneCell(size);
   Frame frame;
   frame.rows.assign(static_cast<std::size_t>(size.rows), std::string());
+  frame.utf8 = canvas_.layout() == CellLayout::Utf8;
   if (mode_ == Mode::Help) {
     std::string_view help = kPagerKeysHelp;
     for (std::size_t row = 0; row + 1 < frame.rows.size() && !help.empty(); ++row) {
@@ -287,18 +297,15 @@ Frame Pager::frame(TerminalSize size) {
   long long viewRow = std::min(viewRow_, layout.maxViewRow);
   const Canvas& canvas = page();
   for (long long row = 1; row <= size.rows; ++row) {
-    std::string_view cells = canvas.rowCells(viewRow + row);
-    if (static_cast<unsigned long long>(viewColumn) >= cells.size()) continue;
     frame.rows[static_cast<std::size_t>(row - 1)] =
-        std::string(cells.substr(static_cast<std::size_t>(viewColumn),
-                                 static_cast<std::size_t>(size.columns)));
+        canvas.rowText(viewRow + row, viewColumn + 1, size.columns);
   }
   putPromptRow(frame, layout.promptRow, promptLine());
   return frame;
 }
 
 void runPager(const StatementPages& pages, Console& terminal) {
-  Pager pager(pages);
+  Pager pager(pages, terminal.showsUtf8() ? CellLayout::Utf8 : CellLayout::Bytes);
   terminal.showListingPrompt(pager.listingPrompt());
   for (;;) {
     Key key = terminal.nextKey();

@@ -13,7 +13,10 @@ namespace tarnvell {
 
 class Pager {
  public:
-  explicit Pager(const StatementPages& pages) : pages_(pages) {}
+  // Pages are drawn in the given layout: the UTF-8 one for a terminal that shows UTF-8.
+  explicit Pager(const StatementPages& pages, CellLayout layout = CellLayout::Bytes) : pages_(pages) {
+    canvas_.setLayout(layout);
+  }
 
   // The line shown below the listing, before the first page.
   std::string listingPrompt() const;

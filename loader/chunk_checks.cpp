@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "loader/walk.h"
 #include "reader/char_class.h"
 #include "loader/thread_team.h"
 
@@ -44,12 +45,9 @@ struct Chunk {
 
 // What a worker found in its chunk.
 struct Findings {
-  bool usable = false;
-  std::vector<LeadingItem> leading;  // lines relative to the worker's first line, 1
+  bool usable = false;  // it checked the chunk from one of its first lines and found no fault
   std::size_t assumedVariables = 0;
-  std::unique_ptr<Definition> found;
-  ItemStart stop;
-  CheckedNotes notes;
+  CheckedStretch stretch;
 };
 
 }  // namespace
@@ -276,46 +274,42 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::s
   Findings result;
   result.assumedVariables = known.size();
   if (chunk->endsInput) return result;
+  CheckedStretch& stretch = result.stretch;
   std::size_t from = 0;
   std::uint64_t failedReading = 0;
   for (int tries = 0; tries < kCandidates && failedReading <= chunk->bytes.size(); ++tries) {
     std::size_t candidate = nextCandidate(*chunk, from);
     if (candidate == std::string::npos) return result;
     from = candidate + 1;
-    auto found = std::make_unique<Definition>();
-    found->statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
-    if (!keepStatements) found->statements.countOnly();
-    for (std::size_t i = static_cast<std::size_t>(found->variables.count()); i < known.size(); ++i) {
-      found->variables.declare(known[i]);
+    stretch = CheckedStretch();
+    stretch.found = std::make_unique<Definition>();
+    Definition& found = *stretch.found;
+    found.statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
+    if (!keepStatements) found.statements.countOnly();
+    for (std::size_t i = static_cast<std::size_t>(found.variables.count()); i < known.size(); ++i) {
+      found.variables.declare(known[i]);
     }
     auto source = std::make_unique<WorkerSource>(*this, index, chunk, candidate);
     WorkerSource& watched = *source;
     reader.open(std::move(source), chunk->offset + candidate);
-    ParseContext context(reader, found->variables, nullptr);
-    CheckedNotes notes;
+    ParseContext context(reader, found.variables, nullptr);
     if (warnings) {
-      context.warnings = &notes.warnings;
-      context.outline = &notes.uses;
+      context.warnings = &stretch.notes.warnings;
+      context.outline = &stretch.uses;
       context.outlineItems = false;
     }
-    std::vector<LeadingItem> leading;
-    Walk walk(*found, context);
-    if (warnings) walk.noteFor(&notes);
+    Walk walk(found, context, warnings ? &stretch.notes : nullptr);
     walk.stopAt(chunk->offset + chunk->bytes.size());
-    walk.noteLeadingItems(&leading);
+    walk.noteLeadingItems(&stretch.leading);
     bool sound = walk.parseItems();
     if (watched.overran()) return result;
     if (!sound) {
       failedReading += reader.position() - (chunk->offset + candidate);
       continue;
     }
-    walk.finishNotes();
-    found->statements.moveInto(*pool);
-    result.notes = std::move(notes);
+    found.statements.moveInto(*pool);
     result.usable = true;
-    result.leading = std::move(leading);
-    result.found = std::move(found);
-    result.stop = walk.stoppedAt();
+    stretch.stop = walk.stoppedAt();
     return result;
   }
   return result;
@@ -421,9 +415,9 @@ std::unique_ptr<ByteSource> ChunkChecks::stream() { return std::make_unique<Stre
 
 std::size_t ChunkChecks::chunkBytes() const { return state_->chunkBytes; }
 
-bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart& resume,
-                              CheckedNotes** notes, std::int64_t& shift) {
+ChunkChecks::HandOver ChunkChecks::handOver(ItemStart first, const Definition& definition) {
   State& state = *state_;
+  HandOver none;
   std::size_t index = static_cast<std::size_t>(first.offset / state.chunkBytes);
   if (!state.started) state.start(definition);
   {
@@ -440,7 +434,7 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
       state.workToDo.notify_all();
     }
   }
-  if (!state.working) return false;
+  if (!state.working) return none;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(state.mutex);
@@ -451,46 +445,34 @@ bool ChunkChecks::takeChecked(ItemStart first, Definition& definition, ItemStart
   if (state.pendingIndex != index) {
     state.pendingIndex = ~std::size_t{0};
     std::unique_lock<std::mutex> lock(state.mutex);
-    if (state.kept.count(index) == 0 && state.findings.count(index) == 0) return false;
+    if (state.kept.count(index) == 0 && state.findings.count(index) == 0) return none;
     state.checkReady.wait(lock, [&] { return state.findings.count(index) != 0; });
     state.pending = std::move(state.findings[index]);
     state.findings.erase(index);
     state.pendingIndex = index;
   }
   Findings& findings = state.pending;
-  if (!findings.usable) return false;
+  if (!findings.usable) return none;
   const LeadingItem* same = nullptr;
   const LeadingItem* later = nullptr;
-  for (const LeadingItem& item : findings.leading) {
+  for (const LeadingItem& item : findings.stretch.leading) {
     if (item.start.offset == first.offset) same = &item;
     if (item.start.offset > first.offset && later == nullptr) later = &item;
   }
   if (same == nullptr) {
     // The worker began after this item (a line end after an event's '.', say), or inside
-    // one: the loader reads on, and tries again where the worker's items begin.
-    if (later != nullptr) resume = later->start;
-    return false;
+    // one: the loader reads on, and asks again where the worker's items begin.
+    if (later != nullptr) none.askAgainAt = later->start.offset;
+    return none;
   }
   state.pendingIndex = ~std::size_t{0};
-
   // What the worker read before this item was not the file's: it began inside an item.
-  std::int64_t lines = first.line - same->start.line;
-  Definition& found = *findings.found;
-  for (int slot = 0; slot < kSettingCount; ++slot) {
-    if (found.settings[slot]) definition.settings[slot] = std::move(found.settings[slot]);
-  }
-  for (int i = definition.variables.count(); i < found.variables.count(); ++i) {
-    definition.variables.declare(found.variables.name(i));
-  }
-  for (int i = 0; i < found.variables.count(); ++i) {
-    if (found.variables.valueSet(i)) definition.variables.setValue(i, found.variables.value(i));
-  }
-  definition.statements.takeFrom(found.statements, same->statementsBefore, lines);
-  definition.eventCount += found.eventCount - same->eventsBefore;
-  resume = {findings.stop.offset, findings.stop.line + lines};
-  if (notes != nullptr) *notes = &findings.notes;
-  shift = lines;
-  return true;
+  HandOver taken;
+  taken.stretch = &findings.stretch;
+  taken.from = same;
+  taken.lineShift = first.line - same->start.line;
+  taken.resume = {findings.stretch.stop.offset, findings.stretch.stop.line + taken.lineShift};
+  return taken;
 }
 
 }  // namespace tarnvell

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "loader/definition.h"
-#include "loader/walk.h"
+#include "loader/checked_stretch.h"
 #include "reader/byte_source.h"
 
 namespace tarnvell {
@@ -34,14 +34,20 @@ class ChunkChecks {
   std::uint64_t startOffset() const;
   void startEarly(const Definition& definition);
 
-  // At `first`, an item of a chunk that the loader has not taken from a worker: when that chunk
-  // was checked from this item on with the definition's variables, puts the findings into the
-  // definition, gives in `resume` where the loader takes up, and returns true. Otherwise, when
-  // the chunk's check began at a later item, `resume` gives that item (where to ask again).
-  // With `notes`, a taken check's notes for the warnings are lent there (until the next call),
-  // with the `shift` from their lines to the file's.
-  bool takeChecked(ItemStart first, Definition& definition, ItemStart& resume,
-                   CheckedNotes** notes, std::int64_t& shift);
+  // What the loader may take over at an item: a worker's check of the item's chunk, from that
+  // very item on.
+  struct HandOver {
+    CheckedStretch* stretch = nullptr;  // null: none; otherwise lent until the next call
+    const LeadingItem* from = nullptr;  // the stretch's item where the loader stands
+    std::int64_t lineShift = 0;         // from the stretch's lines to the file's
+    ItemStart resume;                   // where the loader takes up after it
+    // With none: where to ask again (the chunk's check began at a later item), or the end.
+    std::uint64_t askAgainAt = ~std::uint64_t{0};
+  };
+  // At `first`, an item of a chunk that the loader has not taken from a worker: the check of
+  // that chunk when it was made from this item on with the definition's variables and found
+  // no fault.
+  HandOver handOver(ItemStart first, const Definition& definition);
 
   struct State;
 

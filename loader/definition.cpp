@@ -61,6 +61,44 @@ int threadsFor(std::uint64_t sizeHint, int jobs) {
   return static_cast<int>(std::clamp<std::uint64_t>(sizeHint / kBytesPerThread, 1, static_cast<std::uint64_t>(jobs)));
 }
 
+namespace {
+
+// The walk to the end of the file, or to its last fault (false); with checks, each chunk that a
+// worker checked is taken over where the walk comes to its first item.
+bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkChecks* checks,
+              WalkNotes* notes, std::size_t maxFaults, std::vector<Fault>& faults) {
+  constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::uint64_t chunkBytes = checks != nullptr ? checks->chunkBytes() : 0;
+  std::uint64_t askAt = checks != nullptr ? chunkBytes : kNever;  // the first chunk is the loader's
+  std::uint64_t startAt = checks != nullptr ? checks->startOffset() : kNever;
+  for (;;) {
+    walk.stopAt(std::min(askAt, startAt));
+    if (!walk.parseItems()) {
+      faults.push_back(std::move(*context.fault));
+      context.fault.reset();
+      if (faults.size() == maxFaults || !walk.resumeAfter(faults.back())) return false;
+      continue;
+    }
+    if (walk.ended()) return true;
+    ItemStart at = walk.stoppedAt();
+    if (at.offset >= startAt) {
+      checks->startEarly(definition);
+      startAt = kNever;
+    }
+    if (at.offset < askAt) continue;
+    ChunkChecks::HandOver taken = checks->handOver(at, definition);
+    if (taken.stretch == nullptr) {
+      askAt = std::min(taken.askAgainAt, (at.offset / chunkBytes + 1) * chunkBytes);
+      continue;
+    }
+    definition.merge(*taken.stretch, *taken.from, taken.lineShift, notes, context.outline);
+    context.reader.skipTo(taken.resume.offset, taken.resume.line);
+    askAt = taken.resume.offset / chunkBytes * chunkBytes;
+  }
+}
+
+}  // namespace
+
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   // The outline carries every item, so it is made on one thread; so is a run given one.
   if (!options.keepStatements) statements.countOnly();
@@ -76,13 +114,14 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   LineReader reader;
   reader.open(std::move(source));
   ParseContext context(reader, variables, nullptr);
-  std::vector<Warning> warnings;
-  Outline notes;  // what warnings need to know when no outline is asked for
+  WalkNotes notes;
+  std::vector<Warning>& warnings = notes.warnings;
+  Outline uses;  // what warnings need to know when no outline is asked for
   if (options.warnings) context.warnings = &warnings;
   if (options.outline != nullptr) {
     context.outline = options.outline;
   } else if (options.warnings) {
-    context.outline = &notes;
+    context.outline = &uses;
     context.outlineItems = false;
   }
   if (context.outline != nullptr) {
@@ -91,20 +130,21 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     }
   }
 
-  Walk walk(*this, context);
-  if (checks != nullptr) walk.takeChecksFrom(checks.get());
+  Walk walk(*this, context, options.warnings ? &notes : nullptr);
   std::vector<Fault> faults;
-  bool sound = walk.parseItems();
-  while (!sound) {
-    faults.push_back(std::move(*context.fault));
-    context.fault.reset();
-    if (faults.size() == options.maxFaults || !walk.resumeAfter(faults.back())) break;
-    sound = walk.parseItems();
+  bool sound = walkFile(*this, walk, context, checks.get(), options.warnings ? &notes : nullptr,
+                        options.maxFaults, faults);
+  // The walk's warnings come almost in file order, those of second event definitions go among
+  // them, and those of unused variables come in their own.
+  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+  if (!std::is_sorted(warnings.begin(), warnings.end(), byOffset)) {
+    std::stable_sort(warnings.begin(), warnings.end(), byOffset);
   }
+  if (options.warnings) warnDuplicateEvents(notes.eventKeys, warnings);
   std::size_t walked = warnings.size();
   // Uses in a part that failed are not all known, so unused variables are judged only in a
   // file without a fault.
-  if (faults.empty() && options.warnings) walk.warnUnusedVariables(*context.outline);
+  if (faults.empty() && options.warnings) warnUnusedVariables(*context.outline, notes.declaredAt, warnings);
 
   Diagnostics diagnostics;
   if (const std::string* error = reader.readError()) {
@@ -119,11 +159,8 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
                                      std::make_move_iterator(faults.end()));
   }
-  // The walk's warnings come almost in file order, and those of unused variables in their
-  // own; the two are put in file order, ties in the order found.
-  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+  // The two are put in file order, ties in the order found.
   auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
-  if (!std::is_sorted(warnings.begin(), unused, byOffset)) std::stable_sort(warnings.begin(), unused, byOffset);
   std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
   if (!sound) {
     // The load stopped at its last fault: nothing after it was read as it should be.

@@ -20,6 +20,9 @@
 namespace tarnvell {
 
 class ThreadTeam;
+struct CheckedStretch;
+struct LeadingItem;
+struct WalkNotes;
 
 // The index of a string setting.
 enum SettingSlot : int {
@@ -67,6 +70,13 @@ struct Definition {
   // read before it) and the warnings before it; with options.maxFaults other than 1, the
   // further faults too, and what was read after each fault.
   Diagnostics load(std::unique_ptr<ByteSource> source, const LoadOptions& options = {});
+
+  // Puts the findings of a stretch checked on its own into this definition, from its item
+  // `from` on, where the walk over this definition has come to that item: its lines move by
+  // `lineShift` into the file's counting. Its notes for the warnings go to `notes` and its
+  // uses to `outline`, when given.
+  void merge(CheckedStretch& stretch, const LeadingItem& from, std::int64_t lineShift,
+             WalkNotes* notes, Outline* outline);
 
   std::size_t statementCount() const { return statements.count(); }
   // Statement i's tree (its root), built in `arena`; its events hold their compiled actions

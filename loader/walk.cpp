@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "action/action_compiler.h"
-#include "loader/chunk_checks.h"
 #include "loader/resumption.h"
 #include "loader/setting_line.h"
 #include "pattern/pattern_parser.h"
@@ -37,124 +36,16 @@ std::string statementName(const PatternNode& root) {
   return name;
 }
 
-std::string shownKey(int key) {
-  if (key == ' ') return "the blank";
-  if (key == '\t') return "the tab";
-  if (key == '\n') return "the line end";
-  return std::string("'") + static_cast<char>(key) + "'";
-}
-
 }  // namespace
 
-void Walk::takeChecksFrom(ChunkChecks* checks) {
-  checks_ = checks;
-  chunkBytes_ = checks->chunkBytes();
-  nextChunkAt_ = chunkBytes_;  // the first chunk is the loader's own
-  startWorkersAt_ = checks->startOffset();
-}
-
-bool Walk::tookCheckedChunk() {
-  std::uint64_t at = reader_.position();
-  ItemStart resume{~std::uint64_t{0}, 0};
-  CheckedNotes* notes = nullptr;
-  std::int64_t shift = 0;
-  if (!checks_->takeChecked({at, reader_.line()}, definition_, resume,
-                            context_.warnings != nullptr ? &notes : nullptr, shift)) {
-    std::uint64_t nextChunk = (at / chunkBytes_ + 1) * chunkBytes_;
-    nextChunkAt_ = std::min(resume.offset, nextChunk);
-    return false;
-  }
-  if (notes != nullptr) takeNotes(*notes, at, shift);
-  reader_.skipTo(resume.offset, resume.line);
-  nextChunkAt_ = resume.offset / chunkBytes_ * chunkBytes_;
-  return true;
-}
-
-void Walk::judgeKey(unsigned char key, std::int64_t line, Place place) {
-  std::int64_t& first = firstEventLine_[key];
-  if (first == 0) {
-    first = line;
-    if (firstEventPlace_.empty()) firstEventPlace_.resize(256);
-    firstEventPlace_[key] = std::move(place);
-    return;
-  }
-  Warning& warning = context_.warnings->emplace_back();
-  warning.name = "duplicate-event";
-  std::string& message = warning.message;
-  message.reserve(160);
-  message += "a second event definition for the key ";
-  message += shownKey(key);
-  message += " (the first is on line ";
-  message += std::to_string(first);
-  message += "); both are kept, and the second was probably meant for another key";
-  warning.place = std::move(place);
-  warning.namedLine = first;
-  warning.notes.push_back({"the first event definition for this key is here", firstEventPlace_[key]});
-}
-
-void Walk::takeWarning(Warning warning, std::int64_t shift) {
-  warning.place.line += shift;
-  for (Note& note : warning.notes) note.place.line += shift;
-  if (warning.namedLine != 0) {
-    // The message names a line of the check's counting: it is named again as the file's.
-    std::string was = "line " + std::to_string(warning.namedLine);
-    warning.namedLine += shift;
-    std::size_t at = warning.message.find(was);
-    if (at != std::string::npos) {
-      warning.message.replace(at, was.size(), "line " + std::to_string(warning.namedLine));
-    }
-  }
-  context_.warnings->push_back(std::move(warning));
-}
-
-void Walk::takeNotes(CheckedNotes& notes, std::uint64_t from, std::int64_t shift) {
-  // The check's warnings and its event keys are taken in file order when the warnings came in
-  // it (they nearly always do); otherwise the warnings first, and the load puts all in order.
-  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
-  bool merge = std::is_sorted(notes.warnings.begin(), notes.warnings.end(), byOffset);
-  auto warning = notes.warnings.begin();
-  auto event = notes.events.begin();
-  while (warning != notes.warnings.end() || event != notes.events.end()) {
-    if (event == notes.events.end() ||
-        (warning != notes.warnings.end() && (!merge || warning->place.offset <= event->place.offset))) {
-      if (warning->place.offset >= from) takeWarning(std::move(*warning), shift);
-      ++warning;
-    } else {
-      if (event->place.offset >= from) {
-        event->place.line += shift;
-        judgeKey(event->key, event->line + shift, std::move(event->place));
-      }
-      ++event;
-    }
-  }
-  // A use before `from` is of the check's reading of what the loader read itself.
-  for (std::size_t i = 0; i < notes.uses.lastUse.size(); ++i) {
-    std::uint64_t last = notes.uses.lastUse[i];
-    if (last != Outline::kNeverUsed && last >= from) context_.outline->lastUse[i] = last;
-  }
-  // A check's variables are all declared after its first setting line, so after `from`.
-  for (VariableSpan& variable : notes.uses.variables) {
-    variable.line += shift;
-    context_.outline->variables.push_back(std::move(variable));
-  }
-  for (Place& place : notes.declaredAt) {
-    place.line += shift;
-    declaredAt_.push_back(std::move(place));
-  }
-}
-
 bool Walk::parseItems() {
+  ended_ = false;
   while (!reader_.onlyReturnsLeft()) {
     std::uint64_t at = reader_.position();
     if (at >= stopAt_) {
       stoppedAt_ = {at, reader_.line()};
       return true;
     }
-    if (checks_ != nullptr && at >= startWorkersAt_) {
-      checks_->startEarly(definition_);
-      startWorkersAt_ = ~std::uint64_t{0};
-    }
-    if (checks_ != nullptr && at >= nextChunkAt_ && tookCheckedChunk()) continue;
     if (leading_ != nullptr && !settingRead_) {
       leading_->push_back({{at, reader_.line()}, definition_.statementCount(), definition_.eventCount});
     }
@@ -186,7 +77,7 @@ bool Walk::parseItems() {
       std::string name;
       if (!readSettingLine(definition_, context_, line,
                            context_.outline != nullptr && context_.outlineItems ? &name : nullptr,
-                           context_.warnings != nullptr ? &declaredAt_ : nullptr)) {
+                           notes_ != nullptr ? &notes_->declaredAt : nullptr)) {
         return false;
       }
       record(ItemKind::Setting, begin, line, std::move(name));
@@ -197,6 +88,7 @@ bool Walk::parseItems() {
     }
   }
   stoppedAt_ = {reader_.position(), reader_.line()};
+  ended_ = true;
   return true;
 }
 
@@ -281,14 +173,10 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   reader_.get();
   int passedOver = reader_.get();
   std::uint64_t passedOverAt = reader_.position() - 1;
-  if (context_.warnings != nullptr && key != LineReader::kEnd) {
+  if (notes_ != nullptr && key != LineReader::kEnd) {
     // Every key but the first of each is a warning, so every place is needed but 256.
-    Place place = placeIn(reader_, keyOffset, keyOffset, line);
-    if (notes_ != nullptr) {
-      notes_->events.push_back({static_cast<unsigned char>(key), line, std::move(place)});
-    } else {
-      judgeKey(static_cast<unsigned char>(key), line, std::move(place));
-    }
+    notes_->eventKeys.push_back(
+        {static_cast<unsigned char>(key), line, placeIn(reader_, keyOffset, keyOffset, line)});
   }
   if (!readActions(context_, nullptr, {false, line})) {
     // Actions written right after the key's apostrophe lose their first character.
@@ -334,20 +222,6 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
            statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
   }
   return true;
-}
-
-void Walk::warnUnusedVariables(const Outline& outline) {
-  for (const VariableSpan& variable : outline.variables) {
-    if (variable.line == 0 || outline.lastUse[static_cast<std::size_t>(variable.index)] != Outline::kNeverUsed) {
-      continue;
-    }
-    Warning warning;
-    warning.name = "unused-variable";
-    warning.message = "the variable '" + variable.name +
-                      "' is declared, but no action, condition or event uses it";
-    warning.place = declaredAt_[static_cast<std::size_t>(variable.index - 2)];
-    context_.warnings->push_back(std::move(warning));
-  }
 }
 
 }  // namespace tarnvell

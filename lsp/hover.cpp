@@ -1,12 +1,11 @@
 // Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
-// drawing as its pipe-mode page shows it, its control bytes as the glyphs a terminal shows
-// (the link mark as '►'): in markdown, the names in code spans and the drawing in a code
-// block; in plain text, as they stand.
+// drawing as a UTF-8 terminal shows its page: laid out by display columns, its control bytes
+// as their glyphs (the link mark as '►'); in markdown, the names in code spans and the drawing
+// in a code block; in plain text, as they stand.
 #include <algorithm>
 #include <string>
 
 #include "console/canvas.h"
-#include "console/glyphs.h"
 #include "listing/draw.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
@@ -67,14 +66,13 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown) {
     const PatternNode* root = statementRoot(checked, *item, arena);
     if (root == nullptr) return nullptr;
     Canvas canvas;
+    canvas.setLayout(CellLayout::Utf8);
     std::string page;
     appendStatementPage(canvas, root, page);
     // The page as a pipe receives it opens with the empty line that parts it from the one
     // before; the drawing is what follows.
     if (!page.empty() && page[0] == '\n') page.erase(0, 1);
-    std::string shown;
-    appendControlGlyphs(page, shown);
-    return {{"contents", contents(markdown, markdown ? codeBlock(shown) : shown)},
+    return {{"contents", contents(markdown, markdown ? codeBlock(page) : page)},
             {"range", rangeOf(checked.lines, item->begin, item->end)}};
   }
   return nullptr;

@@ -33,4 +33,28 @@ Fault& ParseContext::raiseAtReader(ErrorCode code, Taken taken, FaultCause cause
   return raise(code, cause, reader.line(), Quote::fileLineFrom(from), from, position, reader.lineAtPosition());
 }
 
+Warning& ParseContext::warn(std::string_view name, std::string message, std::uint64_t offset) {
+  return warnAt(name, std::move(message), offset, reader.position(), reader.lineAtPosition());
+}
+
+Warning& ParseContext::warnAt(std::string_view name, std::string message, std::uint64_t offset,
+                              std::uint64_t anchorOffset, std::int64_t anchorLine) {
+  Warning& found = warnings->emplace_back();
+  found.name = std::string(name);
+  found.message = std::move(message);
+  found.place = placeIn(reader, offset, anchorOffset, anchorLine);
+  return found;
+}
+
+void ParseContext::warnNamingLine(std::string_view name, std::string before,
+                                  std::int64_t namedLine, std::string_view after,
+                                  std::uint64_t offset) {
+  std::size_t at = before.size();
+  before += std::to_string(namedLine);
+  before += after;
+  Warning& found = warn(name, std::move(before), offset);
+  found.namedLine = namedLine;
+  found.namedLineAt = at;
+}
+
 }  // namespace tarnvell

@@ -114,21 +114,16 @@ struct ParseContext {
     if (end > 0 && reader.held(end - 1, end) == "\r") --end;
     return end;
   }
-  // Records a warning at `offset`, which stands at or before the reader's position.
-  // `namedLine`: the line that the message names, if any.
-  void warn(std::string_view name, std::string message, std::uint64_t offset,
-            std::int64_t namedLine = 0) {
-    warnAt(name, std::move(message), offset, reader.position(), reader.lineAtPosition(), namedLine);
-  }
-  void warnAt(std::string_view name, std::string message, std::uint64_t offset,
-              std::uint64_t anchorOffset, std::int64_t anchorLine, std::int64_t namedLine = 0) {
-    Warning found;
-    found.name = std::string(name);
-    found.message = std::move(message);
-    found.place = placeIn(reader, offset, anchorOffset, anchorLine);
-    found.namedLine = namedLine;
-    warnings->push_back(std::move(found));
-  }
+  // Records a warning at `offset`, which stands at or before the reader's position, and
+  // returns it.
+  [[gnu::cold]] Warning& warn(std::string_view name, std::string message, std::uint64_t offset);
+  // The same, its message naming a line: `before`, the line's number, then `after`.
+  [[gnu::cold]] void warnNamingLine(std::string_view name, std::string before,
+                                    std::int64_t namedLine, std::string_view after,
+                                    std::uint64_t offset);
+  // The same at `offset`, whose line the anchor tells.
+  [[gnu::cold]] Warning& warnAt(std::string_view name, std::string message, std::uint64_t offset,
+                                std::uint64_t anchorOffset, std::int64_t anchorLine);
 };
 
 }  // namespace tarnvell

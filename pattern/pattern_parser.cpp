@@ -216,11 +216,11 @@ bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
 }
 
 void StatementParser::warnSwallowed(std::uint64_t at) {
-  context_.warn("swallowed-item",
-                "a line of this keyword statement (begun on line " + std::to_string(statementLine_) +
-                    ") begins with '.': its \"?.\" was probably written \".\", and the next "
-                    "statement was taken into it",
-                at, statementLine_);
+  context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
+                          statementLine_,
+                          ") begins with '.': its \"?.\" was probably written \".\", and the "
+                          "next statement was taken into it",
+                          at);
   // At the statement's own level, the line before ends the statement once it ends in "?.".
   if (!open_.empty()) return;
   std::uint64_t end = context_.endOfLineBefore(at);

@@ -27,7 +27,7 @@ fi
 
 # A package that an installed one provides (npm, in a nodejs package that bundles it) is
 # there too: asking for it would replace the one that provides it.
-provided=" $(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2> /dev/null |
+provided=" $({ dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2> /dev/null || true; } |
   sed -n 's/^installed //p' | sed 's/([^)]*)//g' | tr ',\n' '  ') "
 missing=()
 for package in "${wanted[@]}"; do

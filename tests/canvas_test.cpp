@@ -147,6 +147,59 @@ TEST(Canvas, WritingARunMatchesWritingItsBytesOneByOne) {
 namespace tarnvell {
 namespace {
 
+// The UTF-8 layout: columns count cells as a UTF-8 terminal shows them.
+TEST(Utf8Canvas, ColumnsCountDisplayCellsAndRowsAreCutWithoutHalvingACharacter) {
+  Canvas canvas;
+  canvas.setLayout(CellLayout::Utf8);
+  canvas.write("\xe6\x97\xa5\xe6\x9c\xac" "e\xcc\x81\x10");  // two wide, one with a mark, the link mark
+  EXPECT_EQ(canvas.column(), 7);
+  canvas.place(10, 1);
+  canvas.write("x");
+  EXPECT_EQ(canvas.width(), 10);
+  EXPECT_EQ(canvas.pageText(), "\n\xe6\x97\xa5\xe6\x9c\xac" "e\xcc\x81\u25ba   x\n");
+  const struct {
+    long long from;
+    long long count;
+    std::string text;
+  } cuts[] = {
+      {1, 80, "\xe6\x97\xa5\xe6\x9c\xac" "e\xcc\x81\u25ba   x"},
+      {2, 3, " \xe6\x9c\xac"},       // the right half of the first is a blank
+      {1, 3, "\xe6\x97\xa5 "},       // and so is the left half of the second
+      {5, 2, "e\xcc\x81\u25ba"},    // a mark stays with its character
+      {11, 5, ""},
+  };
+  for (const auto& cut : cuts) EXPECT_EQ(canvas.rowText(1, cut.from, cut.count), cut.text) << cut.from;
+}
+
+TEST(Utf8Canvas, WritingOverCellsKeepsTheOthersAndNeverHalvesACharacter) {
+  Canvas canvas;
+  canvas.setLayout(CellLayout::Utf8);
+  canvas.write("a\xe6\x97\xa5" "bc");
+  canvas.place(3, 1);  // the right half of the wide character
+  canvas.write("X");
+  EXPECT_EQ(canvas.rewrites(), 1u);
+  EXPECT_EQ(canvas.pageText(), "\na Xbc\n");
+  canvas.place(5, 1);
+  canvas.write("\xef\xbc\xa1\xef\xbc\xa1");  // two fullwidth letters, over c and past the end
+  EXPECT_EQ(canvas.pageText(), "\na Xb\xef\xbc\xa1\xef\xbc\xa1\n");
+  EXPECT_EQ(canvas.width(), 8);
+  canvas.setLayout(CellLayout::Bytes);
+  EXPECT_EQ(canvas.pageText(), "\n");
+}
+
+// A row begun far right in the UTF-8 layout: its blanks before it are counted as columns.
+TEST(Utf8Canvas, ARowBegunFarRightCountsItsBlanks) {
+  Canvas canvas;
+  canvas.setLayout(CellLayout::Utf8);
+  canvas.place(200, 1);
+  canvas.write("\xe6\x97\xa5");
+  EXPECT_EQ(canvas.width(), 201);
+  EXPECT_EQ(canvas.rowText(1, 199, 3), " \xe6\x97\xa5");
+  canvas.place(2, 1);
+  canvas.write("\xc3\xa4");
+  EXPECT_EQ(canvas.pageText(), "\n \xc3\xa4" + std::string(197, ' ') + "\xe6\x97\xa5\n");
+}
+
 // A row's blanks before its first write are only counted; writes left of them, over them and
 // after a gap must still give the cells, the row and the page text as if every cell were kept.
 TEST(Canvas, ARowBegunFarRightReadsAsIfEveryBlankWereKept) {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "console/end_run.h"
 #include "console/output_sink.h"
 #include "diag/gnu_report.h"
 #include "driver/run.h"
+#include "loader/checked_stretch.h"
 #include "loader/definition.h"
 #include "reader/byte_source.h"
 #include "tests/runner.h"
@@ -202,6 +202,29 @@ TEST(ChunkChecks, GoOnAfterEachFaultAsOneThreadDoes) {
       EXPECT_TRUE(threaded == alone) << threaded.substr(0, 3000);
     }
   }
+}
+
+}  // namespace
+}  // namespace tarnvell
+
+namespace tarnvell {
+namespace {
+
+// A stretch's warning moved into the file's lines: its place, its notes and the line its
+// message names, also when the number grows by a digit.
+TEST(CheckedStretch, ShiftLinesMovesEveryLineOfAWarning) {
+  Warning warning;
+  warning.message = "the event begun on line 9, whose own closing '.' is probably missing";
+  warning.namedLine = 9;
+  warning.namedLineAt = std::string("the event begun on line ").size();
+  warning.place.line = 10;
+  warning.notes.push_back({"begun here", {}});
+  warning.notes.back().place.line = 9;
+  shiftLines(warning, 991);
+  EXPECT_EQ(warning.message, "the event begun on line 1000, whose own closing '.' is probably missing");
+  EXPECT_EQ(warning.namedLine, 1000);
+  EXPECT_EQ(warning.place.line, 1001);
+  EXPECT_EQ(warning.notes.back().place.line, 1000);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A large file from a pipe is read on several threads as a named one is, to the same bytes;
-// a fault near its end is found at the same place.
+// a fault near its end is found at the same place. The pipe comes in blocking mode and, as
+// some editors hand it over, in non-blocking mode.
 TEST(CommandLineRun, LargeInputFromAPipeOnSeveralThreads) {
   std::string big = bench::generateDefinition(6 << 20, bench::Variant::Mixed, 7);
   for (const std::string& contents : {big, big + "\tstray\n"}) {
@@ -200,6 +201,10 @@ TEST(CommandLineRun, LargeInputFromAPipeOnSeveralThreads) {
     }
     RunResult checked = runOnFiles({}, {"-c", "-j", "4", "-"}, {StandardInput::Kind::Pipe, contents});
     EXPECT_EQ(checked.status, named.status);
+    // A pipe handed over in non-blocking mode is waited on, not taken as ended when it is empty.
+    RunResult nonBlocking = runOnFiles({}, {"-j", "4", "--stdin-name=big.def", "-"},
+                                       {StandardInput::Kind::Pipe, contents, true});
+    EXPECT_TRUE(nonBlocking.output == named.output) << "the outputs differ in non-blocking mode";
   }
 }
 
@@ -278,6 +283,33 @@ TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
     run = runOnFiles({{"t.def", c.file}}, {"-c", "--format=json", "t.def"});
     EXPECT_NE(run.output.find(c.json), std::string::npos) << run.output;
   }
+}
+
+// --charset=utf-8 asks for the view of a UTF-8 terminal into a pipe too: the listing and the
+// pages keep their printable UTF-8, show every other byte as its glyph (the link mark as a
+// triangle) and lay the drawing out by columns. --charset=cp437, and no option, leave every
+// byte as it is.
+TEST(CommandLineRun, TheUtf8ViewIntoAPipe) {
+  const std::string file =
+      "onelinecomm =\"f\xc3\xbcr\"\nendstatement =\"\x1b\xc2\x9b;\"\n"
+      ".gr\xc3\xb6\xc3\x9f" "e?(\xe6\x97\xa5\xe6\x9c\xac?/x?)\xe9?.\n";
+  auto listing = [](const std::string& comment, const std::string& end) {
+    return "\nString constants:\n=================\n\nString Character: \nOne Line Comment: " + comment +
+           "\nStart Comment Block: \nEnd Comment Block: \nEnd Statement: " + end +
+           "\nStart Block: \nEnd Block: \nDuplicate Character: \n\nVariables:\n==========\n\ntabs=0\nspaces=0\n";
+  };
+  RunResult utf8 = runOnFiles({{"t.def", file}}, {"--charset=utf-8", "t.def"});
+  EXPECT_EQ(utf8.output, header() + listing("f\xc3\xbcr", "\u2190\u252c\u00a2;") +
+                             "\ngr\xc3\xb6\xc3\x9f" "e\u25ba\xe6\x97\xa5\xe6\x9c\xac\u25ba\n      x\u0398\n");
+  EXPECT_EQ(utf8.status, 0);
+  const std::string raw = header() + listing("f\xc3\xbcr", "\x1b\xc2\x9b;") +
+                          "\ngr\xc3\xb6\xc3\x9f" "e\x10\xe6\x97\xa5\xe6\x9c\xac\x10\n        x\xe9\n";
+  EXPECT_EQ(runOnFiles({{"t.def", file}}, {"t.def"}).output, raw);
+  EXPECT_EQ(runOnFiles({{"t.def", file}}, {"--charset=cp437", "t.def"}).output, raw);
+  // The gnu report into a file, in the UTF-8 view: the C1 control (CSI) as the glyphs of its
+  // two bytes, though the column counts it as the one character it is.
+  RunResult check = runOnFiles({{"t.def", ".\xc2\x9b?%?.\n"}}, {"-c", "--charset=utf-8", "t.def"});
+  EXPECT_EQ(check.errors, "t.def:1:3: error: unsupported key function\n     1 | .\u252c\u00a2?%?.\n       |   ^\n");
 }
 
 TEST(CommandLineRun, NameThatIsNoUtf8InJson) {

@@ -17,10 +17,11 @@ namespace {
 
 // The page of the file's first statement, drawn as the listing draws it.
 std::string pageOf(const std::string& statement, long long row = 1,
-                   std::int64_t firstEvent = 1) {
+                   std::int64_t firstEvent = 1, CellLayout layout = CellLayout::Bytes) {
   Definition view;
   test::loadQuietly(view, statement + "\n");
   Canvas canvas;
+  canvas.setLayout(layout);
   std::int64_t eventCounter = firstEvent;
   Arena arena;
   drawNode(canvas, view.statementTree(0, arena), 1, row, 1, eventCounter);
@@ -79,6 +80,28 @@ TEST(Draw, PartsThatReachFurtherThanTheirLastRowOverwriteNothing) {
   }
 }
 
+// The UTF-8 layout: a printable character in as many cells as it is wide, so that what
+// stands under it stays in its column; control characters, the link mark and bytes outside a
+// sequence as their glyphs, one cell each.
+TEST(Draw, TheUtf8LayoutCountsColumnsAsATerminalShowsThem) {
+  const DrawCase cases[] = {
+      {".gr\xc3\xb6\xc3\x9f" "e?(f\xc3\xbcr?/x?)?.", "gr\xc3\xb6\xc3\x9f" "e\u25baf\xc3\xbcr\u25ba\n      x\n"},
+      {".\xe6\x97\xa5\xe6\x9c\xac?(a?/b?)?.", "\xe6\x97\xa5\xe6\x9c\xac\u25ba" "a\u25ba\n     b\n"},
+      {".?[?(\xe6\x97\xa5?/long?)?]z?.", "\u25ba[\u25ba\xe6\x97\xa5\u25ba ]z\n   long\n"},
+      // a combining mark takes no cell of its own
+      {".e\xcc\x81?(a?/b?)?.", "e\xcc\x81\u25ba" "a\u25ba\n  b\n"},
+      // a stray byte, a C1 control in UTF-8 form and a control byte: a glyph for each byte
+      {".\xe9\xc2\x9b\x07?(a?/b?)?.", "\u0398\u252c\u00a2\u2022\u25ba" "a\u25ba\n     b\n"},
+      {".a\\t\\n?tabs+1.?.", "a\\t\\n\u25ba?1\n"},
+  };
+  for (const DrawCase& c : cases) {
+    EXPECT_EQ(pageOf(c.statement, 1, 1, CellLayout::Utf8), "\n" + std::string(c.page)) << c.statement;
+  }
+  // Where every character is one byte and printable, the layouts differ by the link mark alone.
+  EXPECT_EQ(pageOf(".if?(?$?/(?$)?)then?[else?]?.", 1, 1, CellLayout::Utf8),
+            "\nif\u25ba<N>\u25ba\n   (<N>)then\u25ba[else]\n");
+}
+
 // Random statements of texts, events, and choice and optional parts nested in each other.
 class StatementMaker {
  public:
@@ -91,7 +114,12 @@ class StatementMaker {
     std::string text;
     for (int items = below(4); items >= 0; --items) {
       switch (below(depth < 4 ? 6 : 3)) {
-        case 0: text += std::string(static_cast<std::size_t>(below(6)), static_cast<char>('a' + below(26))); break;
+        case 0: {
+          // narrow letters, a wide character and a combining mark
+          static const char* const kCharacters[] = {"a", "q", "\xe6\x97\xa5", "\xcc\x81"};
+          for (int n = below(6); n > 0; --n) text += kCharacters[below(4)];
+          break;
+        }
         case 1: text += below(2) == 0 ? "?$" : "?*"; break;
         case 2: text += "?tabs+1."; break;
         case 3: case 4: {
@@ -116,12 +144,15 @@ TEST(Draw, NoCellOfARandomStatementIsWrittenTwice) {
   Definition view;
   test::loadQuietly(view, file);
   ASSERT_EQ(view.statementCount(), static_cast<std::size_t>(kStatements));
-  Canvas canvas;
   Arena arena;
-  for (std::size_t i = 0; i < view.statementCount(); ++i) {
-    arena.reset();
-    drawStatement(canvas, view.statementTree(i, arena));
-    ASSERT_EQ(canvas.rewrites(), 0u) << view.statements.bytes(i);
+  for (CellLayout layout : {CellLayout::Bytes, CellLayout::Utf8}) {
+    Canvas canvas;
+    canvas.setLayout(layout);
+    for (std::size_t i = 0; i < view.statementCount(); ++i) {
+      arena.reset();
+      drawStatement(canvas, view.statementTree(i, arena));
+      ASSERT_EQ(canvas.rewrites(), 0u) << view.statements.bytes(i);
+    }
   }
 }
 

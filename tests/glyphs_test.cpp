@@ -6,6 +6,7 @@
 
 #include "console/glyphs.h"
 #include "console/output_sink.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell {
 namespace {
@@ -94,6 +95,49 @@ TEST(Glyphs, ControlGlyphsLeaveUtf8AndTabsAlone) {
   sink.flush();
   // A C1 control in UTF-8 form (here CSI) shows as the glyphs of its two bytes.
   EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\u252c\u00a2" "1m\xc2\xa0\n");
+}
+
+// A UTF-8 terminal: printable characters stay, every other byte shows as its glyph, and the
+// columns returned are those the terminal will use.
+TEST(Glyphs, Utf8TextKeepsItsPrintableCharacters) {
+  struct Case {
+    std::string_view text;
+    bool plainLine;
+    std::string_view shown;
+    std::size_t columns;
+  } cases[] = {
+      {"f\xc3\xbcr gr\xc3\xb6\xc3\x9f" "e", true, "f\xc3\xbcr gr\xc3\xb6\xc3\x9f" "e", 9},
+      {"\xe6\x97\xa5\xe6\x9c\xac", true, "\xe6\x97\xa5\xe6\x9c\xac", 4},
+      {"e\xcc\x81", true, "e\xcc\x81", 1},
+      {"a\tb\n", true, "a\tb\n", 2},
+      {"a\tb\n", false, "a\u25cbb\u25d9", 4},
+      {std::string_view("\x1b[2J\x7f\0", 6), true, "\u2190[2J\u2302 ", 6},
+      {"\xc2\x9b" "1m\xc2\x9d", true, "\u252c\u00a2" "1m\u252c\u00a5", 6},  // CSI and OSC
+      {"\xe9t\xe2\x82", true, "\u0398t\u0393\u00e9", 4},                   // stray and cut bytes
+      {"\x10", false, "\u25ba", 1},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    EXPECT_EQ(appendUtf8Glyphs(c.text, shown, c.plainLine), c.columns) << c.text;
+    EXPECT_EQ(shown, c.shown) << c.text;
+  }
+  std::string written;
+  OutputSink sink(-1);
+  sink.captureInto(&written);
+  sink.setUtf8(true);
+  sink.writeForeign("\xc3\xa4\x1b\xc2\x9b\n");
+  sink.flush();
+  EXPECT_EQ(written, "\xc3\xa4\u2190\u252c\u00a2\n");
+}
+
+// The UTF-8 layout measures what it shows: every glyph must be one column wide.
+TEST(Glyphs, EveryGlyphIsOneColumnWide) {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string shown = cell(static_cast<unsigned char>(byte));
+    std::size_t length = utf8SequenceLength(shown, 0);
+    ASSERT_EQ(length, shown.size()) << byte;
+    EXPECT_EQ(displayWidth(utf8CodePoint(shown, 0, length)), 1) << byte;
+  }
 }
 
 }  // namespace

@@ -192,6 +192,15 @@ TEST(LspFeatures, HoverInTheFormatTheClientAsks) {
   }
 }
 
+// The hover's drawing is laid out by display columns, as a UTF-8 editor shows it: the
+// alternative stands under its choice part's column, after a wide character.
+TEST(LspFeatures, HoverDrawsWideCharactersInTwoColumns) {
+  std::vector<json> answers = answersOver(".\xe6\x97\xa5?(a?/b?)?.\n", {at(2, "hover", 0, 1)},
+                                          {{"capabilities", json::object()}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["contents"]["value"], "```text\n\xe6\x97\xa5\u25BA" "a\u25BA\n   b\n```");
+}
+
 // A fault on line 2 does not end the outline: the items read after it are listed, drawn,
 // folded and coloured.
 TEST(LspFeatures, BelowAFaultEveryFeatureGoesOn) {

@@ -33,7 +33,8 @@ if command -v man > /dev/null; then
   tail -n 1 <<< "$text" | grep -qE ' [0-9]{4}-[0-9]{2}-[0-9]{2} ' || { echo "FAIL: no date in .TH"; status=1; }
   sed -n '/^SEE ALSO$/,$p' <<< "$text" | grep -qF /usr/share/doc/tarnvell/format.md ||
     { echo "FAIL: SEE ALSO does not name the guide's installed path"; status=1; }
-  sed -n '/^COPYRIGHT$/,$p' <<< "$text" | grep -qF "Copyright (c) 2026 The Tarnvell authors" ||
+  # (groff spreads a justified line's blanks where it likes: squeezed before the match)
+  sed -n '/^COPYRIGHT$/,$p' <<< "$text" | tr -s ' ' | grep -qF "Copyright (c) 2026 The Tarnvell authors" ||
     { echo "FAIL: COPYRIGHT lacks the copyright line"; status=1; }
 fi
 [ "$status" -eq 0 ] && echo "manual page: ok"

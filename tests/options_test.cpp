@@ -39,6 +39,13 @@ TEST(Options, FormatDefaultsToClassicAndToGnuWithCheck) {
   EXPECT_EQ(parse({"--form=json", "a"}).options.format, ReportFormat::Json);  // abbreviated
 }
 
+TEST(Options, Charset) {
+  EXPECT_EQ(parse({"a"}).options.charset, Charset::Auto);
+  EXPECT_EQ(parse({"--charset=utf-8", "a"}).options.charset, Charset::Utf8);
+  EXPECT_EQ(parse({"--charset", "UTF-8", "a"}).options.charset, Charset::Utf8);
+  EXPECT_EQ(parse({"--charset=cp437", "a"}).options.charset, Charset::Cp437);
+}
+
 TEST(Options, Jobs) {
   struct Case {
     std::vector<std::string> args;
@@ -110,6 +117,8 @@ TEST(Options, Complaints) {
       {{"-j", "4x"}, "invalid number of jobs '4x'"},
       {{"-j", ""}, "invalid number of jobs ''"},
       {{"--format=xml"}, "invalid format 'xml' (use classic, gnu or json)"},
+      {{"--charset=latin1"}, "invalid charset 'latin1' (use utf-8 or cp437)"},
+      {{"--charset"}, "option '--charset' requires an argument"},
       {{"-Wunused"}, "unknown warning option '-Wunused'"},
       {{"-Wno-frob"}, "unknown warning option '-Wno-frob'"},
       {{"-c"}, "--check needs the name of at least one file"},

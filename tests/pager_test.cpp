@@ -248,6 +248,35 @@ TEST(Pager, TheWindowShowsTheLargerPageFromTheView) {
   EXPECT_EQ(pager.current(), 3u);
 }
 
+// On a terminal that shows UTF-8 the page is drawn in the UTF-8 layout: the view moves by
+// columns, a wide character that the window's edge cuts shows as a blank, and the typed
+// search text is shown as the terminal shows it.
+TEST(Pager, AUtf8TerminalMovesTheViewByColumns) {
+  Definition view;
+  std::string wide = ".";
+  for (int i = 0; i < 50; ++i) wide += "\xe6\x97\xa5";  // 100 columns
+  test::loadQuietly(view, wide + "?(\xc3\xa4?/b?)?.\n");
+  DefinitionPages pages(view);
+  Pager pager(pages, CellLayout::Utf8);
+  for (const Key& key : keysOf("x<Right>")) pager.press(key, {81, 25});
+  EXPECT_EQ(pager.viewColumn(), 8);
+  Frame frame = pager.frame({81, 25});
+  EXPECT_TRUE(frame.utf8);
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += "\xe6\x97\xa5";
+  EXPECT_EQ(frame.rows[0], expected + " ");  // columns 9 to 89: the last is a half
+  // At the right edge, 103 columns from column 23 on.
+  for (const Key& key : keysOf("<Right><Right>")) pager.press(key, {81, 25});
+  EXPECT_EQ(pager.viewColumn(), 22);
+  frame = pager.frame({81, 25});
+  EXPECT_EQ(frame.rows[0], expected.substr(0, 3 * 39) + "\u25ba\xc3\xa4\u25ba");
+  EXPECT_EQ(frame.rows[1], std::string(79, ' ') + "b");
+  pager.press(keysOf("/")[0], {81, 25});
+  pager.press(Key{KeyKind::Text, "\xc3\xa4"}, {81, 25});
+  pager.press(Key{KeyKind::Text, "\x10"}, {81, 25});
+  EXPECT_EQ(pager.frame({81, 25}).rows[17], "/\xc3\xa4\u25ba");
+}
+
 TEST(Pager, TheHelpScreenListsTheKeys) {
   DefinitionPages pages(loaded());
   Pager pager(pages);

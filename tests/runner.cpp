@@ -60,6 +60,7 @@ static RunResult runIn(const std::string& folder, const std::vector<std::string>
     int inputFile = inputEnds[0] >= 0 ? inputEnds[0] : open(inputPath.c_str(), O_RDONLY);
     int errorsFile = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(inputFile, 0);
+    if (input.nonBlocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
     if (inputEnds[1] >= 0) close(inputEnds[1]);
     dup2(errorsFile, 2);
     dup2(pipeEnds[1], 1);

@@ -37,6 +37,7 @@ struct FileToWrite {
 struct StandardInput {
   enum class Kind { Null, Pipe, File } kind = Kind::Null;
   std::string bytes;
+  bool nonBlocking = false;  // the program gets the pipe's end in non-blocking mode
 };
 RunResult runOnFiles(const std::vector<FileToWrite>& files, const std::vector<std::string>& args,
                      const StandardInput& input = {});

@@ -44,5 +44,19 @@ TEST(ScreenPainter, RowsBelowTheFrameAreBlanked) {
                 "\x1b[K\x1b[2;1HHit\x1b[K\x1b[3;1H\x1b[J\x1b[?7h\x1b[2;4H");
 }
 
+// A UTF-8 frame's rows are sent as they are, cut to the width by columns: a wide character
+// that would not fit whole is left out.
+TEST(ScreenPainter, Utf8RowsAreCutByColumns) {
+  Frame frame;
+  frame.utf8 = true;
+  frame.rows = {"\xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5", "gr\xc3\xb6\xc3\x9f" "e \u25ba  ", "\xe6\x97\xa5" "abc"};
+  EXPECT_EQ(paintFrame(frame, {5, 3}),
+            "\x1b[?7l"
+            "\x1b[1;1H\xe6\x97\xa5\xe6\x9c\xac\x1b[K"  // the third would need columns 5 and 6
+            "\x1b[2;1Hgr\xc3\xb6\xc3\x9f" "e"          // the whole width: no erase
+            "\x1b[3;1H\xe6\x97\xa5" "abc"
+            "\x1b[?7h\x1b[1;1H");
+}
+
 }  // namespace
 }  // namespace tarnvell

@@ -10,59 +10,19 @@
 set -u
 
 binary=$1
+session=pager
+source "$(dirname "$0")/tmux_session.sh"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-
-timeout_seconds=60
-work=$(mktemp -d /tmp/tarnvell-terminal.XXXXXX)
-socket=$work/tmux.socket
-unset TMUX
-export LC_ALL=C.UTF-8
-
-tm() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-capture() { tm capture-pane -p -t pager; }
-
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  capture | cat -A
-  echo "----------------"
-  exit 1
-}
-
-# Polls until the command succeeds; fails with the description after the timeout.
-wait_until() {
-  local description=$1
-  shift
-  local deadline=$((SECONDS + timeout_seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for: $description"
-    sleep 0.1
-  done
-}
-
-screen_is() { [ "$(capture)" = "$1" ]; }
-shell_in_front() { [ "$(tm display-message -p -t pager '#{pane_current_command}')" = sh ]; }
 file_exists() { [ -e "$work/$1" ]; }
 
 # Presses the keys one after the other, each well outside the window that groups key bytes.
 press() {
   local key
   for key in "$@"; do
-    tm send-keys -t pager "$key"
+    tm send-keys -t "$session" "$key"
     sleep 0.2
   done
 }
-type_line() { tm send-keys -t pager -l "$1" && tm send-keys -t pager Enter; }
 # Records the exit status given and the terminal's modes under a name, and waits for them.
 record() {
   type_line "sh record.sh $1 $2"
@@ -88,10 +48,6 @@ printf 'tabs = 4\nendstatement ="\033[2J;"\n.page\020one\007\351?.\n.second?.\n.
 cat >"$work/record.sh" <<'EOF'
 echo "$2" >"$1.status"
 stty -a >"$1.partial" && mv "$1.partial" "$1"
-EOF
-cat >"$work/tmux.conf" <<'EOF'
-set -g status off
-set -g default-size 80x25
 EOF
 ln -s "$binary" "$work/tarnvell"
 
@@ -128,12 +84,7 @@ page1=$(page "page${link_mark}one${bullet}${theta}" 1/3)
 page2=$(page second 2/3)
 page3=$(page third 3/3)
 
-tm new-session -d -s pager -x 80 -y 25 -c "$work" \
-  "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LC_ALL=C.UTF-8 PS1='\$ ' sh" ||
-  fail "tmux did not start"
-[ "$(tm display-message -p -t pager '#{pane_width}x#{pane_height}')" = 80x25 ] ||
-  fail "the tmux window is not 80x25"
-wait_until "the shell's prompt" screen_is '$'
+start_session LC_ALL=C.UTF-8
 type_line "ulimit -c 0"
 record before 0
 
@@ -153,9 +104,9 @@ press y
 wait_until "page 3" screen_is "$page3"
 # A smaller terminal shows the top-left part of the page with the prompt on its last row, the
 # full size the whole page again.
-tm resize-window -t pager -x 40 -y 10
+tm resize-window -t "$session" -x 40 -y 10
 wait_until "page 3 cut to a 40x10 terminal" screen_is "$(printf 'third\n\n\n\n\n\n\n\n\n%s' "${prompt:0:40}")"
-tm resize-window -t pager -x 80 -y 25
+tm resize-window -t "$session" -x 80 -y 25
 wait_until "page 3 whole again" screen_is "$page3"
 press z
 wait_until "the end of the pager" shell_in_front
@@ -170,7 +121,7 @@ ends_by_signal() {
   shift 2
   type_line "sh -c 'echo \$\$ >pid; exec ./tarnvell t.def'"
   wait_until "the listing" eval 'capture | grep -qx "spaces=0"'
-  tm send-keys -t pager x
+  tm send-keys -t "$session" x
   wait_until "page 1" screen_is "$page1"
   "$@"
   wait_until "the end by $name" shell_in_front
@@ -283,8 +234,8 @@ press Enter
 wait_until "page 3 after 3 Enter" screen_is "$page3"
 press 9 Enter
 wait_until "the message for 9" screen_is "$(with_prompt third "There is no statement 9 (1-3).")"
-tm resize-window -t pager -x 60 -y 25
-tm resize-window -t pager -x 80 -y 25
+tm resize-window -t "$session" -x 60 -y 25
+tm resize-window -t "$session" -x 80 -y 25
 wait_until "the message painted again after a resize" screen_is "$(with_prompt third "There is no statement 9 (1-3).")"
 press g
 wait_until "page 1 after g" screen_is "$page1"
@@ -337,8 +288,8 @@ press Right Right
 wait_until "the view 16 columns on" screen_is "$(wide_view 16 0)"
 press Right Right Right Down Down
 wait_until "the view at the right edge, 2 rows down" screen_is "$(wide_view 25 2)"
-tm resize-window -t pager -x 100 -y 25
-tm resize-window -t pager -x 80 -y 25
+tm resize-window -t "$session" -x 100 -y 25
+tm resize-window -t "$session" -x 80 -y 25
 wait_until "the moved view painted again after a resize" screen_is "$(wide_view 25 2)"
 press Left Up
 wait_until "the view moved back" screen_is "$(wide_view 17 1)"

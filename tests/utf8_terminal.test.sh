@@ -1,0 +1,58 @@
+# UTF-8 on a terminal: in an 80x25 tmux window whose shell runs with LANG=C.UTF-8, the
+# listing shows für as it is written and the pages show größe and 日本 as characters, the
+# drawing laid out by columns (what stands under a wide character stays in its column);
+# with LANG=C, and with --charset=cp437, the same file shows its bytes as code page 437
+# glyphs, as ever.
+# Usage: bash utf8_terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
+set -u
+
+binary=$1
+session=utf8
+source "$(dirname "$0")/tmux_session.sh"
+
+
+link_mark=$'\xe2\x96\xba'
+printf 'onelinecomm ="f\xc3\xbcr"\n.gr\xc3\xb6\xc3\x9fe?(\xe6\x97\xa5\xe6\x9c\xac?/x?)?.\n.\xe6\x97\xa5\xe6\x9c\xac?[a?]?(b?/c?)?.\n' >"$work/t.def"
+ln -s "$binary" "$work/tarnvell"
+
+prompt="Hit any key to see the next Keyword statment..."
+# A page of two rows: rows 3 to 17 empty, the prompt and N/M on row 18.
+page() { printf '%s\n%s\n' "$1" "$2"; printf '\n%.0s' $(seq 15); printf '%s  %s' "$prompt" "$3"; }
+
+start_session
+
+# One run in each view: the listing's comment line, then both pages.
+run_in() {  # <description> <command line> <comment line> <page 1> <page 2>
+  type_line "$2"
+  wait_until "the listing, $1" eval 'capture | grep -qx "spaces=0"'
+  capture | grep -qxF "$3" || fail "the listing's comment line, $1"
+  tm send-keys -t "$session" x
+  wait_until "page 1, $1" screen_is "$4"
+  tm send-keys -t "$session" x
+  wait_until "page 2, $1" screen_is "$5"
+  tm send-keys -t "$session" x
+  wait_until "the end, $1" shell_in_front
+  type_line clear
+  wait_until "a clear screen after $1" screen_is '$'
+}
+
+# The wide characters take two cells each: x stands under the first of 日本, in column 7,
+# and c under b, in column 10.
+run_in "in a UTF-8 locale" "LANG=C.UTF-8 ./tarnvell t.def" \
+  "One Line Comment: f$(printf '\xc3\xbc')r" \
+  "$(page "$(printf 'gr\xc3\xb6\xc3\x9fe')${link_mark}$(printf '\xe6\x97\xa5\xe6\x9c\xac')${link_mark}" \
+  "      x" 1/2)" \
+  "$(page "$(printf '\xe6\x97\xa5\xe6\x9c\xac')${link_mark}[a]${link_mark}b${link_mark}" \
+  "         c" 2/2)"
+
+# The bytes one cell each, as their code page 437 glyphs: 日本 is six cells.
+cp437_page1="$(page "gr$(printf '\xe2\x94\x9c\xe2\x95\xa2\xe2\x94\x9c\xc6\x92')e${link_mark}$(printf '\xc2\xb5\xc3\xb9\xc3\x91\xc2\xb5\xc2\xa3\xc2\xbc')${link_mark}" \
+  "        x" 1/2)"
+cp437_page2="$(page "$(printf '\xc2\xb5\xc3\xb9\xc3\x91\xc2\xb5\xc2\xa3\xc2\xbc')${link_mark}[a]${link_mark}b${link_mark}" \
+  "           c" 2/2)"
+cp437_comment="One Line Comment: f$(printf '\xe2\x94\x9c\xe2\x95\x9d')r"
+run_in "in the C locale" "LANG=C ./tarnvell t.def" "$cp437_comment" "$cp437_page1" "$cp437_page2"
+run_in "with --charset=cp437" "LANG=C.UTF-8 ./tarnvell --charset=cp437 t.def" \
+  "$cp437_comment" "$cp437_page1" "$cp437_page2"
+
+echo "PASS"
