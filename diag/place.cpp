@@ -14,8 +14,9 @@ std::string caretPadding(std::string_view sourceLine, std::size_t index) {
   std::string_view before = sourceLine.substr(0, std::min(index, sourceLine.size()));
   std::string padding;
   for (std::size_t at = 0; at < before.size();) {
-    if (before[at] == '\t') {
-      padding.push_back('\t');
+    auto byte = static_cast<unsigned char>(before[at]);
+    if (byte < 0x80) {
+      padding.push_back(byte == '\t' ? '\t' : ' ');
       ++at;
       continue;
     }

@@ -1,5 +1,5 @@
 // The fuzz target: whole runs (load, listing, pipe-mode pages) over each input, held in
-// memory, on one thread and on several, then the same input loaded with warnings, read on after
+// memory, on one thread and on several, and in the UTF-8 view, then the same input loaded with warnings, read on after
 // every fault, and written as gnu and json reports, again on one thread and on several. Every run returns its status here; a json line that does not parse
 // back, or runs on one thread and on several that differ, are a crash.
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/output_sink.h"
+#include "console/utf8_text.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
 #include "driver/run.h"
@@ -25,13 +26,16 @@ struct Run {
   int status = 0;
 };
 
-Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs) {
+// `utf8`: the output in the UTF-8 view (--charset=utf-8), the pages in the UTF-8 layout.
+Run runOnce(const std::uint8_t* data, std::size_t size, unsigned jobs, bool utf8) {
   using namespace tarnvell;
   Run run;
   OutputSink out(-1);
   OutputSink errors(-1);
   out.captureInto(&run.output);
   errors.captureInto(&run.output);
+  out.setUtf8(utf8);
+  errors.setUtf8(utf8);
   RunSinks sinks{out, errors};
   std::string bytes(reinterpret_cast<const char*>(data), size);
   LoadOptions options;
@@ -80,9 +84,17 @@ std::string reportOnce(const std::uint8_t* data, std::size_t size, unsigned jobs
 // Once on one thread and once checked in chunks and drawn a statement at a time on real
 // threads: any difference between the two aborts.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Run alone = runOnce(data, size, 1);
-  Run threaded = runOnce(data, size, 4);
+  Run alone = runOnce(data, size, 1, false);
+  Run threaded = runOnce(data, size, 4, false);
   if (alone.status != threaded.status || alone.output != threaded.output) std::abort();
+  // The UTF-8 view: the same status, and text that is all well-formed UTF-8.
+  Run shown = runOnce(data, size, 1, true);
+  if (shown.status != alone.status) std::abort();
+  for (std::size_t at = 0; at < shown.output.size();) {
+    std::size_t length = tarnvell::utf8SequenceLength(shown.output, at);
+    if (length == 0) std::abort();
+    at += length;
+  }
   if (reportOnce(data, size, 1) != reportOnce(data, size, 4)) std::abort();
   return 0;
 }
