@@ -4,12 +4,10 @@
 #include "loader/definition.h"
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <utility>
 #include <vector>
 
+#include "console/platform.h"
 #include "loader/chunk_checks.h"
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
@@ -46,12 +44,6 @@ std::size_t chunkBytesFor(std::uint64_t sizeHint) {
   return sizeHint == 0 ? kLargest : chunk;
 }
 
-// Gives the pages of freed memory back to the system, of every thread's heap.
-void releaseFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
 
 }  // namespace
 
