@@ -9,7 +9,8 @@
 # `--check` and the speed-up from 1 to 8 threads (`-j N`) when the program has those options;
 # last, the language server's re-check of a 1 MB file. Then the same program on the files of
 # ../shared/bench/gen.py (dense and wide: the shapes mixed, statements, events, settings, deep
-# and mixed with CR LF, 10 and 100 MB, seed 1), with every figure of that table beside its goal.
+# and mixed with CR LF, 10 and 100 MB, seed 1), with every figure of that table beside its goal,
+# and the language server's peak memory for the 10 MB mixed text.
 # Usage: bench/run.sh [RUNS]   (default 3)
 #        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
 #        TARNVELL_BENCH_PART=own|gen bench/run.sh   only the first part, or only gen.py's files
@@ -30,6 +31,7 @@ measure=$build/bench/tarnvell_measure
 generate=$build/bench/tarnvell_generate
 program=${TARNVELL_BENCH_PROGRAM:-$build/tarnvell}
 lsp_bench=$(dirname "$program")/bench/tarnvell_lsp_bench
+lsp_memory=$build/bench/tarnvell_lsp_memory
 tiny=examples/sample.def
 mkdir -p "$data"
 
@@ -280,6 +282,10 @@ gen_files() {
   echo "The language server on gen.py's mixed files, didChange written to publishDiagnostics read:"
   "$lsp_bench" 30 "$dir/mixed-1.def" 15
   "$lsp_bench" 10 "$dir/mixed-10.def" 150
+
+  echo
+  echo "The language server's memory for a text (opened, then its symbols, tokens and folds):"
+  "$lsp_memory" "$program" "$dir/mixed-10.def"
 }
 
 [ "$part" = gen ] || own_files

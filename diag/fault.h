@@ -49,6 +49,9 @@ struct FixIt {
   std::uint64_t length = 0;
   std::string replacement;
   std::string replaced;  // the file's bytes that it takes out, carriage returns dropped
+  // Where it goes when that is not the place of its fault or warning (line 0: it is there).
+  std::int64_t line = 0;
+  std::int64_t column = 0;
 };
 
 // A fault of a file.
@@ -65,8 +68,8 @@ struct Fault {
   // What the gnu and json reports add: the plain message where it says more than the code and
   // the cause (the name that was read, what it probably is), notes and fix-its.
   std::string plain;
-  std::vector<Note> notes;
-  std::vector<FixIt> fixIts;
+  std::vector<Note> notes = {};
+  std::vector<FixIt> fixIts = {};
 };
 
 // Everything a warning knows; `name` without the "-W" (such as "unused-variable").
@@ -78,8 +81,8 @@ struct Warning {
   // digits begin.
   std::int64_t namedLine = 0;
   std::size_t namedLineAt = 0;
-  std::vector<Note> notes;
-  std::vector<FixIt> fixIts;
+  std::vector<Note> notes = {};
+  std::vector<FixIt> fixIts = {};
 };
 
 // The outcome of checking one file. A file that could not be opened has `openError` (the

@@ -62,6 +62,12 @@ void writeAdditions(OutputSink& sink, std::string_view name, const std::vector<F
   for (const FixIt& fixIt : fixIts) {
     sink.write("fix-it: ");
     sink.writeForeign(fixItSummary(fixIt));
+    if (fixIt.line != 0) {
+      sink.write(" at ");
+      sink.writeNumber(fixIt.line);
+      sink.write(':');
+      sink.writeNumber(fixIt.column);
+    }
     sink.write('\n');
   }
   for (const Note& note : notes) writeDiagnostic(sink, name, note.place, "note", note.message, {});

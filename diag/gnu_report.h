@@ -11,7 +11,8 @@
 
 namespace tarnvell {
 
-// The three lines of a fault; below them a line "fix-it: ..." for each fix-it, then each note,
+// The three lines of a fault; below them a line "fix-it: ..." for each fix-it (with " at
+// LINE:COLUMN" when it does not go at the caret), then each note,
 // "NAME:LINE:COLUMN: note: MESSAGE" with its own source and caret lines.
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault);
 // The three lines of a warning, its name in brackets after the message; its fix-its and notes

@@ -1,8 +1,8 @@
 // The language server's fuzz target: any bytes as the client's stream, framed, parsed and
 // handled as the server does (frames cut where the input's first byte says, the session
 // settled as a burst of messages ends), every answer written as the server writes it. An
-// answer that cannot be written as JSON, or JSON text that does not parse back, is a crash;
-// so is anything the sanitizers find.
+// answer that cannot be written, or one written as JSON text that does not parse back, is a
+// crash; so is anything the sanitizers find.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +21,11 @@ using nlohmann::json;
 class CheckedOutbox final : public tarnvell::lsp::Outbox {
  public:
   void send(const json& message) override {
+    // Written as the server writes it (the tree is JSON by construction).
     std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (!json::accept(text)) std::abort();
-    if (!message.is_object() || !message.contains("jsonrpc")) std::abort();
+    if (text.empty() || !message.is_object() || !message.contains("jsonrpc")) std::abort();
   }
+  // The answers written by hand as JSON text must parse.
   void sendText(std::string message) override {
     if (!json::accept(message)) std::abort();
   }

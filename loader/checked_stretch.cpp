@@ -24,6 +24,9 @@ std::string shownKey(int key) {
 void shiftLines(Warning& warning, std::int64_t shift) {
   warning.place.line += shift;
   for (Note& note : warning.notes) note.place.line += shift;
+  for (FixIt& fixIt : warning.fixIts) {
+    if (fixIt.line != 0) fixIt.line += shift;
+  }
   if (warning.namedLine == 0) return;
   std::size_t digits = std::to_string(warning.namedLine).size();
   warning.namedLine += shift;

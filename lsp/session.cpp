@@ -6,6 +6,7 @@
 #include <set>
 
 #include "lsp/features.h"
+#include "lsp/json_text.h"
 
 namespace tarnvell::lsp {
 
@@ -282,7 +283,26 @@ void Session::check(const std::string& uri, Document& document) {
   document.checked.reset();  // before the new check, so that the two never stand at once
   document.checked = checkText(document.text);
   document.changed = false;
-  publish(uri, diagnosticsOf(*document.checked, uri), document.version);
+  publishChecked(uri, *document.checked, document.version);
+}
+
+void Session::publishChecked(const std::string& uri, const CheckedText& checked, std::int64_t version) {
+  // Written as text one diagnostic at a time: a text with many warnings never stands as a
+  // tree of JSON values all at once.
+  std::string message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+  appendJsonString(message, uri);
+  message += ",\"version\":" + std::to_string(version) + ",\"diagnostics\":[";
+  bool first = true;
+  auto add = [&](const json& diagnostic) {
+    if (!first) message.push_back(',');
+    first = false;
+    message += diagnostic.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  inFileOrder(
+      checked.diagnostics, [&](const Warning& warning) { add(diagnosticOf(checked, warning, uri)); },
+      [&](const Fault& fault) { add(diagnosticOf(checked, fault, uri)); });
+  message += "]}}";
+  outbox_.sendText(std::move(message));
 }
 
 void Session::publish(const std::string& uri, json diagnostics, std::optional<std::int64_t> version) {
@@ -296,12 +316,11 @@ void Session::reply(const json& id, json result) {
   outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
-void Session::replyText(const json& id, const std::string& result) {
-  std::string message = "{\"id\":" + id.dump() + ",\"jsonrpc\":\"2.0\",\"result\":";
-  message.reserve(message.size() + result.size() + 1);
-  message += result;
-  message.push_back('}');
-  outbox_.sendText(std::move(message));
+void Session::replyText(const json& id, std::string result) {
+  // The envelope goes around the result where it lies: a large one is not copied.
+  result.insert(0, "{\"id\":" + id.dump() + ",\"jsonrpc\":\"2.0\",\"result\":");
+  result.push_back('}');
+  outbox_.sendText(std::move(result));
 }
 
 void Session::fail(const json& id, int code, const std::string& message) {

@@ -69,11 +69,13 @@ class Session {
   std::optional<nlohmann::json> answer(const std::string& method, const nlohmann::json& params);
   void reply(const nlohmann::json& id, nlohmann::json result);
   // A result already written as JSON text.
-  void replyText(const nlohmann::json& id, const std::string& result);
+  void replyText(const nlohmann::json& id, std::string result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
   // The document's checked text, checked now if it changed; null when it is not open.
   const CheckedText* checkedDocument(const std::string& uri);
   void check(const std::string& uri, Document& document);
+  // The diagnostics of a checked text, written as text.
+  void publishChecked(const std::string& uri, const CheckedText& checked, std::int64_t version);
   void publish(const std::string& uri, nlohmann::json diagnostics,
                std::optional<std::int64_t> version);
 

@@ -91,19 +91,25 @@ struct ParseContext {
   }
   // Adds a fix-it to the fault just recorded: the `length` bytes at `offset` (held) replaced.
   void fixAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
-    fault->fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+    fault->fixIts.push_back(fixIt(offset, length, std::move(replacement), fault->place));
   }
   // The same for the warning just recorded.
   void fixWarningAt(std::uint64_t offset, std::uint64_t length, std::string replacement) {
-    warnings->back().fixIts.push_back(fixIt(offset, length, std::move(replacement)));
+    warnings->back().fixIts.push_back(fixIt(offset, length, std::move(replacement), warnings->back().place));
   }
-  FixIt fixIt(std::uint64_t offset, std::uint64_t length, std::string replacement) const {
+  // A fix-it of what was found at `at`; its own place is told when it lies elsewhere.
+  FixIt fixIt(std::uint64_t offset, std::uint64_t length, std::string replacement, const Place& at) const {
     FixIt made;
     made.offset = offset;
     made.length = length;
     made.replacement = std::move(replacement);
     for (char c : reader.held(offset, offset + length)) {
       if (c != '\r') made.replaced.push_back(c);
+    }
+    if (offset != at.offset) {
+      Place there = placeIn(reader, offset, at.offset, at.line);
+      made.line = there.line;
+      made.column = there.column;
     }
     return made;
   }

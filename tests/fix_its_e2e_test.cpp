@@ -74,13 +74,13 @@ const Mistake kMistakes[] = {
          "t.def:2:16: error: a comparison is written without a blank inside: '>='\n"
          "     2 | .'x' if(depth> =1)<depth-1>.\n"
          "       |                ^\n"
-         "fix-it: remove ' '\n"},
+         "fix-it: remove ' ' at 2:15\n"},
     {"IfWithoutItsLess", "vars = depth\n.'x' if(depth>0) depth=0>.\n",
      "vars = depth\n.'x' if(depth>0)< depth=0>.\n",
          "t.def:2:18: error: '<' expected\n"
          "     2 | .'x' if(depth>0) depth=0>.\n"
          "       |                  ^\n"
-         "fix-it: insert '<'\n"},
+         "fix-it: insert '<' at 2:17\n"},
     {"IfWithoutItsGreater", "vars = depth\n.'x' if(depth>0)<depth=0.\n",
      "vars = depth\n.'x' if(depth>0)<depth=0>.\n",
          "t.def:2:25: error: if statement not finished with '>'\n"
@@ -155,25 +155,25 @@ const Mistake kMistakes[] = {
          "t.def:1:10: error: ',' expected\n"
          "     1 | vars = a b\n"
          "       |          ^\n"
-         "fix-it: insert ','\n"},
+         "fix-it: insert ',' at 1:9\n"},
     {"MissingClosingQuote", "onelinecomm =\"//\n",
      "onelinecomm =\"//\"\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
          "       |              ^\n"
-         "fix-it: insert '\"'\n"},
+         "fix-it: insert '\"' at 1:17\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
          "       |              ^\n"
-         "fix-it: insert '\"'\n"},
+         "fix-it: insert '\"' at 1:17\n"},
     {"FileEndsInsideAStatement", ".begin?[?$?]\n",
      ".begin?[?$?]?.\n",
          "t.def:2:1: error: the file ends inside a keyword statement\n"
          "     2 | \n"
          "       | ^\n"
-         "fix-it: insert '?.'\n"
+         "fix-it: insert '?.' at 1:13\n"
          "t.def:1:1: note: the keyword statement began here\n"
          "     1 | .begin?[?$?]\n"
          "       | ^\n"},
@@ -218,7 +218,7 @@ const Mistake kMistakes[] = {
          "t.def:2:1: error: choice part not terminated\n"
          "     2 | \n"
          "       | ^\n"
-         "fix-it: insert '?)?]?.'\n"
+         "fix-it: insert '?)?]?.' at 1:9\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
          "       |      ^\n"},
@@ -239,7 +239,7 @@ const Mistake kMistakes[] = {
          "t.def:1:6: error: unsupported key function\n"
          "     1 | .'x'put(\"x\").\n"
          "       |      ^\n"
-         "fix-it: insert ' '\n"
+         "fix-it: insert ' ' at 1:5\n"
          "t.def:1:5: note: the character 'p' after the key's closing apostrophe is passed over unread\n"
          "     1 | .'x'put(\"x\").\n"
          "       |     ^\n"},

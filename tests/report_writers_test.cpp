@@ -204,6 +204,8 @@ Diagnostics notedAndFixed() {
   later.plain = "unknown name 'tabz': neither a setting keyword nor a variable (did you mean 'tabs'?)";
   later.fixIts.push_back({20, 4, "tabs", "tabz"});
   later.fixIts.push_back({25, 1, "\t", "\t"});
+  later.fixIts.back().line = 3;  // not at the caret: the line says where
+  later.fixIts.back().column = 7;
   found.furtherFaults.push_back(std::move(later));
   return found;
 }
@@ -226,7 +228,7 @@ TEST(GnuReport, FixItsAndNotesFollowTheirDiagnosticInFileOrder) {
             "     3 | tabz =\t4\n"
             "       | ^\n"
             "fix-it: replace 'tabz' with 'tabs'\n"
-            "fix-it: replace '\\t' with '\\t'\n");
+            "fix-it: replace '\\t' with '\\t' at 3:7\n");
 }
 
 TEST(JsonReport, NotesAndFixItsOnlyWhereThereAreAny) {
