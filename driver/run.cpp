@@ -180,6 +180,32 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
   }
 }
 
+// The shown warnings of a checked file, written in the gnu form on standard error as the load
+// hands them on, so that a file that raises a great many is not held whole. The json form is
+// one object a file, so its warnings are not streamed.
+class ShownWarnings final : public WarningStream {
+ public:
+  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
+      : sinks_(sinks), name_(name), options_(options) {}
+  void take(std::vector<Warning>& warnings) override {
+    Diagnostics batch;
+    batch.warnings = std::move(warnings);
+    keepShownWarnings(batch, options_);
+    if (batch.warnings.empty()) return;
+    // After what standard output holds so far, so that the two keep their order.
+    if (written_ == 0 && !sinks_.out.flush()) return;
+    for (const Warning& warning : batch.warnings) writeGnuWarning(sinks_.errors, name_, warning);
+    written_ += batch.warnings.size();
+  }
+  std::size_t written() const { return written_; }
+
+ private:
+  RunSinks& sinks_;
+  const std::string& name_;
+  const Options& options_;
+  std::size_t written_ = 0;
+};
+
 // Every name in turn, each completely; 255 when any is not sound. A failed output ends the
 // check of the names.
 int checkNames(RunSinks& sinks, const Options& options) {
@@ -193,20 +219,24 @@ int checkNames(RunSinks& sinks, const Options& options) {
     Definition definition;
     std::string reason;
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
+    const std::string& shownName = reportedName(options, name);
+    ShownWarnings streamed(sinks, shownName, options);
     if (source == nullptr) {
       found.openError = reason;
     } else {
-      found = definition.load(std::move(source), load);
+      LoadOptions loading = load;
+      if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
+      found = definition.load(std::move(source), loading);
     }
     keepShownWarnings(found, options);
-    const std::string& shownName = reportedName(options, name);
     if (options.format == ReportFormat::Classic) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
     } else {
       writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
     }
-    if (failed(found, options)) status = 255;
+    if (streamed.written() > 0) sinks.errors.flush();
+    if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
   }
   return status;

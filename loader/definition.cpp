@@ -7,6 +7,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -63,17 +64,88 @@ int threadsFor(std::uint64_t sizeHint, int jobs) {
 
 namespace {
 
+// Hands a load's warnings on as they become final, where the walk stops at an item now and
+// then: those before the line end before that item (a fault found from there on stands no
+// earlier) and before the declaration of every variable not yet used (its warning would come
+// at the end), second event definitions judged among them; the first event definition of
+// each key handed on is kept for the judging of the rest.
+class WarningRelease {
+ public:
+  WarningRelease(WarningStream* stream, WalkNotes& notes, const Outline& uses)
+      : stream_(stream), notes_(notes), uses_(uses) {}
+  bool on() const { return stream_ != nullptr; }
+  // After a fault, the rest waits for the end, to come in file order with the faults.
+  void stop() { stream_ = nullptr; }
+
+  void at(std::uint64_t itemStart) {
+    std::uint64_t final = itemStart > 0 ? itemStart - 1 : 0;
+    const std::vector<Place>& declaredAt = notes_.declaredAt;
+    while (firstMaybeUnused_ < declaredAt.size() &&
+           uses_.lastUse[firstMaybeUnused_ + 2] != Outline::kNeverUsed) {
+      ++firstMaybeUnused_;
+    }
+    if (firstMaybeUnused_ < declaredAt.size()) final = std::min(final, declaredAt[firstMaybeUnused_].offset);
+
+    std::vector<Warning>& found = notes_.warnings;
+    auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+    if (!std::is_sorted(found.begin(), found.end(), byOffset)) std::stable_sort(found.begin(), found.end(), byOffset);
+    Warning bound;
+    bound.place.offset = final;
+    auto cut = std::lower_bound(found.begin(), found.end(), bound, byOffset);
+    std::vector<EventKey>& keys = notes_.eventKeys;
+    auto keysCut = std::partition_point(keys.begin(), keys.end(),
+                                        [&](const EventKey& key) { return key.place.offset < final; });
+    if (cut == found.begin() && keysCut == keys.begin()) return;
+
+    std::vector<Warning> released(std::make_move_iterator(found.begin()), std::make_move_iterator(cut));
+    found.erase(found.begin(), cut);
+    std::vector<EventKey> judged = firsts_;
+    for (auto key = keys.begin(); key != keysCut; ++key) {
+      if (!seen_[key->key]) {
+        seen_[key->key] = true;
+        firsts_.push_back(*key);
+      }
+      judged.push_back(std::move(*key));
+    }
+    keys.erase(keys.begin(), keysCut);
+    warnDuplicateEvents(judged, released);
+    if (!released.empty()) stream_->take(released);
+  }
+
+  // Puts back the first event definition of each key handed on, before the keys left.
+  void restoreFirsts() {
+    std::vector<EventKey>& keys = notes_.eventKeys;
+    keys.insert(keys.begin(), firsts_.begin(), firsts_.end());
+  }
+
+ private:
+  WarningStream* stream_;
+  WalkNotes& notes_;
+  const Outline& uses_;
+  std::size_t firstMaybeUnused_ = 0;  // in declaredAt: the variables before it are used
+  std::vector<EventKey> firsts_;
+  bool seen_[256] = {};
+};
+
+// How far the walk reads between two looks for final warnings.
+constexpr std::uint64_t kReleaseEvery = 1 << 14;
+
 // The walk to the end of the file, or to its last fault (false); with checks, each chunk that a
-// worker checked is taken over where the walk comes to its first item.
+// worker checked is taken over where the walk comes to its first item. With `release` on, the
+// walk stops now and then for it.
 bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkChecks* checks,
-              WalkNotes* notes, std::size_t maxFaults, std::vector<Fault>& faults) {
+              WalkNotes* notes, std::size_t maxFaults, std::vector<Fault>& faults,
+              WarningRelease* release) {
   constexpr std::uint64_t kNever = ~std::uint64_t{0};
   std::uint64_t chunkBytes = checks != nullptr ? checks->chunkBytes() : 0;
   std::uint64_t askAt = checks != nullptr ? chunkBytes : kNever;  // the first chunk is the loader's
   std::uint64_t startAt = checks != nullptr ? checks->startOffset() : kNever;
+  std::uint64_t releaseAt = release != nullptr && release->on() ? kReleaseEvery : kNever;
   for (;;) {
-    walk.stopAt(std::min(askAt, startAt));
+    walk.stopAt(std::min({askAt, startAt, releaseAt}));
     if (!walk.parseItems()) {
+      if (release != nullptr) release->stop();
+      releaseAt = kNever;
       faults.push_back(std::move(*context.fault));
       context.fault.reset();
       if (faults.size() == maxFaults || !walk.resumeAfter(faults.back())) return false;
@@ -81,6 +153,10 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
     }
     if (walk.ended()) return true;
     ItemStart at = walk.stoppedAt();
+    if (at.offset >= releaseAt) {
+      release->at(at.offset);
+      releaseAt = at.offset + kReleaseEvery;
+    }
     if (at.offset >= startAt) {
       checks->startEarly(definition);
       startAt = kNever;
@@ -132,15 +208,20 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 
   Walk walk(*this, context, options.warnings ? &notes : nullptr);
   std::vector<Fault> faults;
+  WarningRelease release(options.warnings ? options.warningStream : nullptr, notes,
+                         context.outline != nullptr ? *context.outline : uses);
   bool sound = walkFile(*this, walk, context, checks.get(), options.warnings ? &notes : nullptr,
-                        options.maxFaults, faults);
+                        options.maxFaults, faults, &release);
   // The walk's warnings come almost in file order, those of second event definitions go among
   // them, and those of unused variables come in their own.
   auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
   if (!std::is_sorted(warnings.begin(), warnings.end(), byOffset)) {
     std::stable_sort(warnings.begin(), warnings.end(), byOffset);
   }
-  if (options.warnings) warnDuplicateEvents(notes.eventKeys, warnings);
+  if (options.warnings) {
+    release.restoreFirsts();
+    warnDuplicateEvents(notes.eventKeys, warnings);
+  }
   std::size_t walked = warnings.size();
   // Uses in a part that failed are not all known, so unused variables are judged only in a
   // file without a fault.

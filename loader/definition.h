@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "diag/fault.h"
 #include "diag/outline.h"
@@ -40,6 +41,16 @@ enum SettingSlot : int {
 };
 constexpr int kSettingCount = 11;
 
+// Takes a load's warnings as they become final, in file order: each batch comes before every
+// warning of a later batch and of the load's diagnostics.
+class WarningStream {
+ public:
+  virtual void take(std::vector<Warning>& warnings) = 0;
+
+ protected:
+  ~WarningStream() = default;
+};
+
 struct LoadOptions {
   // Threads that may work for the run (1: the loader's alone); with chunkBytes chosen by the
   // file's size, no more than threadsFor that size.
@@ -48,6 +59,9 @@ struct LoadOptions {
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
   ThreadTeam* team = nullptr;     // the threads that check a large file's chunks; none: its own
+  // Where warnings go as they become final, so that however many a file raises, few are held
+  // (the load's diagnostics keep the rest); none: all are kept in the diagnostics.
+  WarningStream* warningStream = nullptr;
   // How much of a large file one thread checks at a time; 0: chosen by the file's size.
   std::size_t chunkBytes = 0;
   // The faults after which the load stops; 0: no limit. After each fault but the last the
