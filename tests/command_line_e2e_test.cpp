@@ -360,9 +360,10 @@ TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
     EXPECT_EQ(run.output.rfind("Usage: tarnvell ", 0), 0u) << run.output;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    for (const char* named : {"--check", "--format=", "--jobs=", "-w ", "-WNAME", "-Wno-NAME",
-                              "-Werror", "-Wno-error", "--stdin-name=NAME", "--lsp", "--help",
-                              "--version", "Exit status", "man tarnvell"}) {
+    for (const char* named : {"--check", "--charset=", "--format=", "--max-errors=", "--jobs=",
+                              "-w ", "-WNAME", "-Wno-NAME", "-Werror", "-Wno-error",
+                              "--stdin-name=NAME", "--lsp", "--help", "--version", "Exit status",
+                              "man tarnvell"}) {
       EXPECT_NE(run.output.find(named), std::string::npos) << named;
     }
     // It ends as GNU programs' help does: where to report bugs, and the home page.
