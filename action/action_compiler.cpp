@@ -466,7 +466,8 @@ bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   ++at_;
-  record.value = static_cast<std::int8_t>(c);
+  // A character's value is its byte as a signed 8-bit number, as the file format counts it.
+  record.value = static_cast<std::int8_t>(c);  // NOLINT(bugprone-signed-char-misuse)
   return true;
 }
 

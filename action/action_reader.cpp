@@ -39,29 +39,19 @@ void warnIfSwallowing(ParseContext& context, const std::string& text, const Acti
   context.fixWarningAt(context.endOfLineBefore(at), 0, ".");
 }
 
-}  // namespace
-
-bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner) {
-  LineReader& reader = context.reader;
-  ScratchString scratch(ScratchUse::ActionText);
-  std::string& text = scratch.text;
-  const std::uint64_t start = reader.position();
+// Takes the action text up to its closing '.' (outside double quotes; true) or the end of the
+// input (false); its characters go into `text` when `keep`.
+bool gatherActionText(LineReader& reader, std::string& text, bool keep) {
   bool inQuotes = false;
-  bool closedByDot = false;
-  // A drawing needs only where the text ends.
-  const bool keepText = !context.building() || context.buildActions;
   for (;;) {
-    if (keepText) {
+    if (keep) {
       reader.appendUntil(text, kSpecial);
     } else {
       reader.skipUntil(kSpecial);
     }
     int c = reader.get();
-    if (endsInput(c)) break;
-    if (c == '.' && !inQuotes) {
-      closedByDot = true;
-      break;
-    }
+    if (endsInput(c)) return false;
+    if (c == '.' && !inQuotes) return true;
     if (c == '"') inQuotes = !inQuotes;
     text.push_back(static_cast<char>(c));
     if (c == '\\') {
@@ -69,23 +59,16 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
       // included (as the character 255, which the compiler then rejects after the backslash).
       int escaped = reader.get();
       text.push_back(static_cast<char>(escaped));
-      if (escaped == LineReader::kEnd) break;
+      if (escaped == LineReader::kEnd) return false;
     }
   }
-  EventNode* event = nullptr;
-  if (context.building()) {
-    event = context.arena->make<EventNode>();
-    *link = event;
-    if (!context.buildActions) return true;
-  }
-  const bool noting = context.warnings != nullptr || context.outline != nullptr;
-  ActionNotes notes;
-  ActionFault fault{};
-  bool sound = compileActions(event, text, context.variables, context.arena, &fault,
-                              noting ? &notes : nullptr);
-  TextOrigin origin(reader, start, text.size(), closedByDot ? 1 : 0);
+}
+
+// What the outline and the warnings take from a compiled text that begins at `start`.
+void noteActionText(ParseContext& context, const ActionNotes& notes, TextOrigin& origin,
+                    std::uint64_t start, bool closedByDot) {
   if (context.outline != nullptr) {
-    std::uint64_t end = closedByDot ? reader.position() - 1 : reader.position();
+    std::uint64_t end = closedByDot ? context.reader.position() - 1 : context.reader.position();
     if (context.outlineItems) context.outline->actionTexts.push_back({start, end});
     for (const ActionNotes::Use& use : notes.uses) {
       std::uint64_t from = origin.offsetOf(use.at);
@@ -102,15 +85,19 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
                    "(a digit is probably missing)",
                    origin.offsetOf(at));
     }
-    if (closedByDot && sound) warnIfSwallowing(context, text, owner);
   }
-  if (sound) return true;
-  // Every report about this text carries the line on which its closing '.' stands.
+}
+
+// The fault that the compiler found in the text that begins at `start`, with its places in the
+// file. Every report about the text carries the line on which its closing '.' stands.
+bool raiseActionFault(ParseContext& context, ActionFault& fault, const std::string& text,
+                      TextOrigin& origin, std::uint64_t start, bool closedByDot) {
+  LineReader& reader = context.reader;
   Quote quote = Quote::nothing();
   if (fault.quote == ActionFault::Quote::Rest) {
-    quote = Quote::ofText(fault.at < text.size() ? std::string(text.substr(fault.at)) : std::string());
+    quote = Quote::ofText(fault.at < text.size() ? text.substr(fault.at) : std::string());
   } else if (fault.quote == ActionFault::Quote::Name) {
-    quote = Quote::ofText(std::string(text.substr(fault.at, fault.length)));
+    quote = Quote::ofText(text.substr(fault.at, fault.length));
   }
   Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote,
                                 origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at),
@@ -130,6 +117,35 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
                    reader.position(), reader.lineAtPosition());
   }
   return false;
+}
+
+}  // namespace
+
+bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner) {
+  LineReader& reader = context.reader;
+  ScratchString scratch(ScratchUse::ActionText);
+  std::string& text = scratch.text;
+  const std::uint64_t start = reader.position();
+  // A drawing needs only where the text ends.
+  const bool closedByDot = gatherActionText(reader, text, !context.building() || context.buildActions);
+  EventNode* event = nullptr;
+  if (context.building()) {
+    event = context.arena->make<EventNode>();
+    *link = event;
+    if (!context.buildActions) return true;
+  }
+  const bool noting = context.warnings != nullptr || context.outline != nullptr;
+  ActionNotes notes;
+  ActionFault fault{};
+  bool sound = compileActions(event, text, context.variables, context.arena, &fault,
+                              noting ? &notes : nullptr);
+  TextOrigin origin(reader, start, text.size(), closedByDot ? 1 : 0);
+  if (noting) noteActionText(context, notes, origin, start, closedByDot);
+  if (sound) {
+    if (closedByDot && context.warnings != nullptr) warnIfSwallowing(context, text, owner);
+    return true;
+  }
+  return raiseActionFault(context, fault, text, origin, start, closedByDot);
 }
 
 }  // namespace tarnvell

@@ -96,7 +96,7 @@ void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
   std::size_t first = 0;
   std::size_t skip = 0;  // bytes of texts[first] already sent
   while (first < count && !failed_) {
-    iovec parts[IOV_MAX < 1024 ? IOV_MAX : 1024];
+    iovec parts[std::min<std::size_t>(IOV_MAX, 1024)];
     std::size_t n = 0;
     for (std::size_t i = first; i < count && n < std::size(parts); ++i) {
       std::size_t from = i == first ? skip : 0;

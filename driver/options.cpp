@@ -6,8 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <getopt.h>
-#include <sched.h>
 #include <string_view>
+
+#include "console/platform.h"
 
 namespace tarnvell {
 
@@ -129,7 +130,7 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
   options.jobs = defaultJobs;
   bool formatGiven = false;
   opterr = 0;
-  optind = 0;  // glibc: start afresh, also after an earlier parse in this process
+  restartOptionParsing();
   for (;;) {
     int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
@@ -195,10 +196,7 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
 }
 
 int defaultJobs() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  if (count < 1) count = 1;
+  int count = usableCpus();
   return count > 8 ? 8 : count;
 }
 

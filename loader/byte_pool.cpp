@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include "console/out_of_memory.h"
+#include "console/platform.h"
 
 namespace tarnvell {
 
@@ -25,18 +26,15 @@ std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 
 
 BytePool::Region BytePool::map(std::size_t size, bool huge) {
   size = roundUp(size, kHugePage);
-  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapped == MAP_FAILED) endRunOutOfMemory();
+  void* mapped = mapLazyMemory(size + kHugePage);
+  if (mapped == nullptr) endRunOutOfMemory();
   // The slack before the aligned start and after its end goes back at once.
   auto start = reinterpret_cast<std::uintptr_t>(mapped);
   std::uintptr_t aligned = roundUp(start, kHugePage);
   if (aligned > start) munmap(mapped, aligned - start);
   std::size_t after = kHugePage - (aligned - start);
   if (after > 0) munmap(reinterpret_cast<void*>(aligned + size), after);
-#ifdef MADV_HUGEPAGE
-  if (huge) madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-#endif
+  if (huge) adviseHugePages(reinterpret_cast<void*>(aligned), size);
   return {reinterpret_cast<void*>(aligned), size};
 }
 

@@ -102,7 +102,7 @@ struct ChunkChecks::State {
   bool publishNames(const Definition& definition);
   // Starts the workers, the variables declared so far published (on the loader's thread).
   void start(const Definition& definition);
-  Findings check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
+  Findings check(LineReader& reader, std::size_t index, const std::shared_ptr<const Chunk>& chunk,
                  const std::vector<std::string>& names);
 };
 
@@ -269,7 +269,8 @@ std::size_t nextCandidate(const Chunk& chunk, std::size_t from) {
 
 }  // namespace
 
-Findings ChunkChecks::State::check(LineReader& reader, std::size_t index, std::shared_ptr<const Chunk> chunk,
+Findings ChunkChecks::State::check(LineReader& reader, std::size_t index,
+                                   const std::shared_ptr<const Chunk>& chunk,
                                    const std::vector<std::string>& known) {
   Findings result;
   result.assumedVariables = known.size();
@@ -334,7 +335,8 @@ void ChunkChecks::State::checkChunks() {
       chunk = found->second;
       known = names;
     }
-    Findings checked = check(reader, index, std::move(chunk), *known);
+    Findings checked = check(reader, index, chunk, *known);
+    chunk.reset();  // its bytes go back before the lock is taken
     reader.release();
     std::lock_guard<std::mutex> lock(mutex);
     // A check made before the loader declared more variables is of no use: the chunk has been

@@ -4,13 +4,11 @@
 #include "loader/definition.h"
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "console/platform.h"
 #include "loader/chunk_checks.h"
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
@@ -47,12 +45,6 @@ std::size_t chunkBytesFor(std::uint64_t sizeHint) {
   return sizeHint == 0 ? kLargest : chunk;
 }
 
-// Gives the pages of freed memory back to the system, of every thread's heap.
-void releaseFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
 
 }  // namespace
 
@@ -130,6 +122,55 @@ class WarningRelease {
 // How far the walk reads between two looks for final warnings.
 constexpr std::uint64_t kReleaseEvery = 1 << 14;
 
+// The checks on other threads that a load of this source on options.jobs threads gets (none on
+// one thread); the source is then read through them.
+std::unique_ptr<ChunkChecks> checksFor(std::unique_ptr<ByteSource>& source, const LoadOptions& options,
+                                       BytePool& keptIn) {
+  // The outline carries every item, so it is made on one thread; so is a run given one.
+  int jobs = options.chunkBytes == 0 ? threadsFor(source->sizeHint(), options.jobs) : options.jobs;
+  if (jobs <= 1 || options.outline != nullptr) return nullptr;
+  LoadOptions shared = options;
+  shared.jobs = jobs;
+  if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
+  auto checks = std::make_unique<ChunkChecks>(std::move(source), shared, keptIn);
+  source = checks->stream();
+  return checks;
+}
+
+// Has the context record the uses of variables in `outline` (none: not at all), with the
+// items and action texts too when `items`; the predefined variables come first.
+void noteUsesIn(ParseContext& context, Outline* outline, bool items, const VariableTable& variables) {
+  if (outline == nullptr) return;
+  context.outline = outline;
+  context.outlineItems = items;
+  for (int i = 0; i < variables.count(); ++i) {
+    outline->variables.push_back({variables.name(i), i, ~std::uint64_t{0}, 0});
+  }
+}
+
+// Puts the faults and the warnings into the diagnostics: the `walked` first warnings (in file
+// order) merged with those after them, none after the last fault when the load stopped there.
+void putFindings(Diagnostics& diagnostics, std::vector<Fault>& faults, std::vector<Warning>& warnings,
+                 std::size_t walked, bool sound) {
+  if (!faults.empty()) {
+    diagnostics.fault = std::move(faults.front());
+    diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
+                                     std::make_move_iterator(faults.end()));
+  }
+  // The two are put in file order, ties in the order found.
+  auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
+  auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
+  std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
+  if (!sound) {
+    // The load stopped at its last fault: nothing after it was read as it should be.
+    Warning atFault;
+    atFault.place.offset = diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
+                                                             : diagnostics.furtherFaults.back().place.offset;
+    warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
+  }
+  diagnostics.warnings = std::move(warnings);
+}
+
 // The walk to the end of the file, or to its last fault (false); with checks, each chunk that a
 // worker checked is taken over where the walk comes to its first item. With `release` on, the
 // walk stops now and then for it.
@@ -176,17 +217,8 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
 }  // namespace
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
-  // The outline carries every item, so it is made on one thread; so is a run given one.
   if (!options.keepStatements) statements.countOnly();
-  std::unique_ptr<ChunkChecks> checks;
-  int jobs = options.chunkBytes == 0 ? threadsFor(source->sizeHint(), options.jobs) : options.jobs;
-  if (jobs > 1 && options.outline == nullptr) {
-    LoadOptions shared = options;
-    shared.jobs = jobs;
-    if (shared.chunkBytes == 0) shared.chunkBytes = chunkBytesFor(source->sizeHint());
-    checks = std::make_unique<ChunkChecks>(std::move(source), shared, *statements.pool());
-    source = checks->stream();
-  }
+  std::unique_ptr<ChunkChecks> checks = checksFor(source, options, *statements.pool());
   LineReader reader;
   reader.open(std::move(source));
   ParseContext context(reader, variables, nullptr);
@@ -194,17 +226,8 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   std::vector<Warning>& warnings = notes.warnings;
   Outline uses;  // what warnings need to know when no outline is asked for
   if (options.warnings) context.warnings = &warnings;
-  if (options.outline != nullptr) {
-    context.outline = options.outline;
-  } else if (options.warnings) {
-    context.outline = &uses;
-    context.outlineItems = false;
-  }
-  if (context.outline != nullptr) {
-    for (int i = 0; i < variables.count(); ++i) {
-      context.outline->variables.push_back({variables.name(i), i, ~std::uint64_t{0}, 0});
-    }
-  }
+  noteUsesIn(context, options.outline != nullptr ? options.outline : options.warnings ? &uses : nullptr,
+             options.outline != nullptr, variables);
 
   Walk walk(*this, context, options.warnings ? &notes : nullptr);
   std::vector<Fault> faults;
@@ -235,22 +258,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     reader.close();
     return diagnostics;
   }
-  if (!faults.empty()) {
-    diagnostics.fault = std::move(faults.front());
-    diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
-                                     std::make_move_iterator(faults.end()));
-  }
-  // The two are put in file order, ties in the order found.
-  auto unused = warnings.begin() + static_cast<std::ptrdiff_t>(walked);
-  std::inplace_merge(warnings.begin(), unused, warnings.end(), byOffset);
-  if (!sound) {
-    // The load stopped at its last fault: nothing after it was read as it should be.
-    Warning atFault;
-    atFault.place.offset = diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
-                                                             : diagnostics.furtherFaults.back().place.offset;
-    warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
-  }
-  diagnostics.warnings = std::move(warnings);
+  putFindings(diagnostics, faults, warnings, walked, sound);
   if (checks != nullptr) {
     // The chunks and the workers' buffers, freed on several threads, go back to the system
     // before the pages are drawn on those threads.

@@ -159,6 +159,7 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 void suggestName(ParseContext& context, const VariableTable& variables, std::string_view name,
                  std::uint64_t nameStart, std::uint64_t nameEnd) {
   std::vector<std::string_view> known;
+  known.reserve(static_cast<std::size_t>(variables.count()) + std::size(kKeywords));
   for (int i = 0; i < variables.count(); ++i) known.push_back(variables.name(i));
   for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
   known.push_back("vars");

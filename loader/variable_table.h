@@ -54,7 +54,7 @@ class VariableTable final : public VariableLookup {
   std::bitset<kMaxVariables> set_;
   // Twice the most variables a file may declare, so that the index is never more than half
   // full and a free slot always ends a probe soon; a power of two.
-  static constexpr std::size_t kInitialSlots = 2 * kMaxVariables;
+  static constexpr std::size_t kInitialSlots = std::size_t{2} * kMaxVariables;
   std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
   static constexpr std::size_t kShapeRows = 32;
   std::uint64_t shapes_[kShapeRows] = {};  // by length: a bit for each first byte (mod 64)

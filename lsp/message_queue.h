@@ -11,6 +11,7 @@
 
 namespace tarnvell::lsp {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its members' moves throw only when memory runs out
 struct Incoming {
   enum class Kind { Message, Malformed, End };
   Kind kind = Kind::Message;

@@ -259,7 +259,9 @@ class Tokenizer {
         std::uint64_t wordEnd = at;
         while (wordEnd < end && isWordByte(static_cast<unsigned char>(text_[wordEnd]))) ++wordEnd;
         std::string_view word = text_.substr(at, wordEnd - at);
-        if (usedAt(at)) {
+        // A use that the outline knows and a name declared before it are both variables; the
+        // tests between them come first.
+        if (usedAt(at)) {  // NOLINT(bugprone-branch-clone)
           writer_.add(at, wordEnd, Variable);
         } else if (std::all_of(word.begin(), word.end(), [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
           writer_.add(at, wordEnd, Number);

@@ -18,6 +18,7 @@ class Outbox {
  public:
   virtual void send(const nlohmann::json& message) = 0;
   // A message already written as JSON text (an answer too large to build as a tree first).
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the writers that override it keep the text
   virtual void sendText(std::string message) { send(nlohmann::json::parse(message)); }
 
  protected:

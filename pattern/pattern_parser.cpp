@@ -95,6 +95,18 @@ class StatementParser {
   bool parsePart(PatternNode* first, PartKind part, int depth);
 
  private:
+  // What the parse of a part does after a command: reads on, returns (the part is done), or
+  // returns false (a fault).
+  enum class Next : std::uint8_t { Read, Done, Failed };
+  // After '?': a literal '?', a wildcard, an event, or a command of the parts. It and dot()
+  // are inlined into the loop of parsePart, which runs once a run of text.
+  [[gnu::always_inline]] inline Next command(Current& current, PartKind part, int depth);
+  // A command that opens a part (parsed here, nested), begins the next alternative or closes
+  // the part or the statement; anything else there is a fault.
+  Next partCommand(Current& current, PartKind part, int depth, unsigned char d);
+  // After '.': the wildcard "..." or a '.' of the text.
+  [[gnu::always_inline]] inline void dot();
+
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
     context_.raiseAtReader(code, Taken::Command, cause);
@@ -231,6 +243,91 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
   }
 }
 
+StatementParser::Next StatementParser::command(Current& current, PartKind part, int depth) {
+  unsigned char d = next();
+  previous_ = d;
+  if (d == '?') {
+    gathered_.push_back('?');
+    return Next::Read;
+  }
+  if (d == '$') {
+    gathered_.push_back(static_cast<char>(kWildDollar));
+    return Next::Read;
+  }
+  if (d == '*') {
+    gathered_.push_back(static_cast<char>(kWildStar));
+    return Next::Read;
+  }
+  if (!storeText(current)) return Next::Failed;
+  if (classify(d) == CharClass::Word) {
+    reader_.putBack(d);
+    if (!recordLink(current, SlotKind::Event)) return Next::Failed;
+    EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
+    if (!readActions(context_, event, {true, statementLine_})) return Next::Failed;
+    previous_ = '.';
+    return Next::Read;
+  }
+  return partCommand(current, part, depth, d);
+}
+
+StatementParser::Next StatementParser::partCommand(Current& current, PartKind part, int depth,
+                                                   unsigned char d) {
+  Cell cell = commandCell(d, part);
+  switch (cell.step) {
+    case Step::OpenChoice:
+    case Step::OpenOptional: {
+      if (depth >= kMaxPartDepth) {
+        failAtCommand(err::General, FaultCause::PartsTooDeep);
+        return Next::Failed;
+      }
+      bool choice = cell.step == Step::OpenChoice;
+      SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
+      if (!recordLink(current, kind)) return Next::Failed;
+      open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
+      if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
+        return Next::Failed;
+      }
+      open_.pop_back();
+      gathered_.clear();
+      return Next::Read;
+    }
+    case Step::NextAlternative:
+      if (!recordLink(current, SlotKind::Alternative)) return Next::Failed;
+      current = {linked(current, SlotKind::Alternative)};
+      return Next::Read;
+    case Step::ClosePart:
+      return Next::Done;
+    case Step::EndStatement:
+      reader_.putBack('.');
+      reader_.putBack('?');
+      return Next::Done;
+    case Step::Fail:
+      if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
+                                     cell.code == err::ChoiceNotTerminated)) {
+        failOpenAtCommand(cell.code, d);
+      } else {
+        failAtCommand(cell.code);
+      }
+      return Next::Failed;
+  }
+  return Next::Read;
+}
+
+void StatementParser::dot() {
+  std::uint64_t at = reader_.position() - 1;
+  unsigned char second = next();
+  unsigned char third = next();
+  if (second == '.' && third == '.') {
+    gathered_.push_back(static_cast<char>(kWildDots));
+  } else {
+    reader_.putBack(third);
+    reader_.putBack(second);
+    if (previous_ == '\n' && context_.warnings != nullptr) warnSwallowed(at);
+    gathered_.push_back('.');
+  }
+  previous_ = '.';
+}
+
 bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
   Current current{first};
   gathered_.clear();
@@ -238,79 +335,13 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
     unsigned char c = next();
     switch (c) {
       case '?': {
-        unsigned char d = next();
-        previous_ = d;
-        if (d == '?') {
-          gathered_.push_back('?');
-          continue;
-        }
-        if (d == '$') {
-          gathered_.push_back(static_cast<char>(kWildDollar));
-          continue;
-        }
-        if (d == '*') {
-          gathered_.push_back(static_cast<char>(kWildStar));
-          continue;
-        }
-        if (!storeText(current)) return false;
-        if (classify(d) == CharClass::Word) {
-          reader_.putBack(d);
-          if (!recordLink(current, SlotKind::Event)) return false;
-          EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
-          if (!readActions(context_, event, {true, statementLine_})) return false;
-          previous_ = '.';
-          continue;
-        }
-        Cell cell = commandCell(d, part);
-        switch (cell.step) {
-          case Step::OpenChoice:
-          case Step::OpenOptional: {
-            if (depth >= kMaxPartDepth) return failAtCommand(err::General, FaultCause::PartsTooDeep);
-            bool choice = cell.step == Step::OpenChoice;
-            SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
-            if (!recordLink(current, kind)) return false;
-            open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
-            if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
-              return false;
-            }
-            open_.pop_back();
-            gathered_.clear();
-            continue;
-          }
-          case Step::NextAlternative:
-            if (!recordLink(current, SlotKind::Alternative)) return false;
-            current = {linked(current, SlotKind::Alternative)};
-            continue;
-          case Step::ClosePart:
-            return true;
-          case Step::EndStatement:
-            reader_.putBack('.');
-            reader_.putBack('?');
-            return true;
-          case Step::Fail:
-            if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
-                                           cell.code == err::ChoiceNotTerminated)) {
-              return failOpenAtCommand(cell.code, d);
-            }
-            return failAtCommand(cell.code);
-        }
-        continue;
+        Next after = command(current, part, depth);
+        if (after == Next::Read) continue;
+        return after == Next::Done;
       }
-      case '.': {
-        std::uint64_t at = reader_.position() - 1;
-        unsigned char second = next();
-        unsigned char third = next();
-        if (second == '.' && third == '.') {
-          gathered_.push_back(static_cast<char>(kWildDots));
-        } else {
-          reader_.putBack(third);
-          reader_.putBack(second);
-          if (previous_ == '\n' && context_.warnings != nullptr) warnSwallowed(at);
-          gathered_.push_back('.');
-        }
-        previous_ = '.';
+      case '.':
+        dot();
         continue;
-      }
       case '\\': {
         unsigned char d = next();
         unsigned char byte = escapedByte(d);

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 
 #include "console/out_of_memory.h"
+#include "console/platform.h"
 
 namespace tarnvell {
 
@@ -19,9 +19,7 @@ static char* newBlock(std::size_t size) {
     return static_cast<char*>(allocateOrEnd(size));
   }
   auto* block = static_cast<char*>(allocateAlignedOrEnd(kHugePage, size));
-#ifdef MADV_HUGEPAGE
-  madvise(block, size, MADV_HUGEPAGE);  // only advice: without it the block works the same
-#endif
+  adviseHugePages(block, size);  // only advice: without it the block works the same
   return block;
 }
 

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
              "tarnvell: /dev/stdin: not a regular file\n", 255, kPipedSound},
         Case{"ViewDevStdin", {"/dev/stdin"}, banner() + "Definition file not found: /dev/stdin", "", 255, kPipedSound},
         Case{"AFileCalledDash", {"-c", "./-"}, "", "tarnvell: ./-: No such file or directory\n", 255, kPipedSound}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 // A large file from a pipe is read on several threads as a named one is, to the same bytes;
 // a fault near its end is found at the same place. The pipe comes in blocking mode and, as
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
              "tarnvell: extra operand '-j" + kExtra, 0},
         Case{"StandardInputSecond", {"sound.def", "-"}, header("sound.def") + kSoundListing,
              "tarnvell: extra operand '-" + kExtra, 0, kPipedFaulty}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 // -Werror in the classic format: the warnings go to standard error in the gnu form, standard
 // output is as without it, and a warning fails the run. Without -Werror no warning is seen.
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
              {StandardInput::Kind::Pipe, "tabs = four\n x\n"}},
         Case{"Check", {"-c", "--format=classic", "-Werror", "sound.def", "warned.def"}, "", kWarnedGnu, 255},
         Case{"CheckWithoutWerror", {"-c", "--format=classic", "warned.def"}, "", "", 0}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});
@@ -360,9 +360,10 @@ TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
     EXPECT_EQ(run.output.rfind("Usage: tarnvell ", 0), 0u) << run.output;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    for (const char* named : {"--check", "--format=", "--jobs=", "-w ", "-WNAME", "-Wno-NAME",
-                              "-Werror", "-Wno-error", "--stdin-name=NAME", "--lsp", "--help",
-                              "--version", "Exit status", "man tarnvell"}) {
+    for (const char* named : {"--check", "--charset=", "--format=", "--max-errors=", "--jobs=",
+                              "-w ", "-WNAME", "-Wno-NAME", "-Werror", "-Wno-error",
+                              "--stdin-name=NAME", "--lsp", "--help", "--version", "Exit status",
+                              "man tarnvell"}) {
       EXPECT_NE(run.output.find(named), std::string::npos) << named;
     }
     // It ends as GNU programs' help does: where to report bugs, and the home page.

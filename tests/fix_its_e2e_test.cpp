@@ -292,7 +292,7 @@ TEST_P(Mistakes, JsonFixItsMendTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Mistakes, testing::ValuesIn(kMistakes),
-                         [](const testing::TestParamInfo<Mistake>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Mistake>& test) { return test.param.name; });
 
 // The classic report of the same mistakes is as it always was: no hint, no note, no fix-it.
 TEST(Mistakes, ClassicReportsAreUnchanged) {

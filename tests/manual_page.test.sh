@@ -1,4 +1,5 @@
-# The manual page renders without a single warning, in groff and through man.
+# The manual page renders without a single warning, in groff and through man, has the sections
+# a manual page has, and describes every option that --help lists.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
 set -euo pipefail
 page=$2/man/tarnvell.1
@@ -36,6 +37,16 @@ if command -v man > /dev/null; then
   # (groff spreads a justified line's blanks where it likes: squeezed before the match)
   sed -n '/^COPYRIGHT$/,$p' <<< "$text" | tr -s ' ' | grep -qF "Copyright (c) 2026 The Tarnvell authors" ||
     { echo "FAIL: COPYRIGHT lacks the copyright line"; status=1; }
+  # Every option that --help lists has its entry in OPTIONS: the option's name, its argument
+  # left out ("--charset=SET" is looked for as "--charset", "-Wno-NAME" as "-Wno-").
+  options_text=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<< "$text")
+  listed=$("$1" --help | sed -n '/^Options:$/,/^$/p' | grep -E '^ +-' |
+    sed -E 's/^ +//; s/  .*//' | tr ',' '\n' | sed -E 's/^ +//; s/[= ].*//; s/NAME$//')
+  [ -n "$listed" ] || { echo "FAIL: no options found in --help"; status=1; }
+  for option in $listed; do
+    grep -qE -- "(^|[ ,])$option" <<< "$options_text" ||
+      { echo "FAIL: --help lists $option, the manual page's OPTIONS does not"; status=1; }
+  done
 fi
 [ "$status" -eq 0 ] && echo "manual page: ok"
 exit "$status"

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
              "tarnvell: invalid number of errors 'x'\nTry 'tarnvell --help' for more information.\n", 2},
         Case{"NoCount", {"--check", "--max-errors=", "two.def"}, "",
              "tarnvell: invalid number of errors ''\nTry 'tarnvell --help' for more information.\n", 2}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tarnvell::test
