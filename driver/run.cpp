@@ -4,6 +4,11 @@
 #include "driver/run.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "console/end_run.h"
@@ -182,28 +187,90 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 
 // The shown warnings of a checked file, written in the gnu form on standard error as the load
 // hands them on, so that a file that raises a great many is not held whole. The json form is
-// one object a file, so its warnings are not streamed.
+// one object a file, so its warnings are not streamed. They are written on a thread of their
+// own, started by the first batch, while the load goes on; a few batches may wait for it.
 class ShownWarnings final : public WarningStream {
  public:
   ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
       : sinks_(sinks), name_(name), options_(options) {}
+  ~ShownWarnings() { finish(); }
+  ShownWarnings(const ShownWarnings&) = delete;
+  ShownWarnings& operator=(const ShownWarnings&) = delete;
+
   void take(std::vector<Warning>& warnings) override {
     Diagnostics batch;
     batch.warnings = std::move(warnings);
     keepShownWarnings(batch, options_);
     if (batch.warnings.empty()) return;
-    // After what standard output holds so far, so that the two keep their order.
-    if (written_ == 0 && !sinks_.out.flush()) return;
-    for (const Warning& warning : batch.warnings) writeGnuWarning(sinks_.errors, name_, warning);
+    if (written_ == 0) {
+      // After what standard output holds so far, so that the two keep their order.
+      if (!sinks_.out.flush()) return;
+      try {
+        writer_ = std::thread([this] { writeBatches(); });
+      } catch (const std::system_error&) {
+        // No thread: written here.
+      }
+    }
     written_ += batch.warnings.size();
+    if (!writer_.joinable()) {
+      write(batch.warnings);
+      return;
+    }
+    bool wake;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      roomFree_.wait(lock, [&] { return queued_.size() < kQueued; });
+      queued_.push_back(std::move(batch.warnings));
+      wake = writerWaits_;
+    }
+    if (wake) batchQueued_.notify_one();
+  }
+  // Waits until every batch handed on is written.
+  void finish() {
+    if (!writer_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    batchQueued_.notify_one();
+    writer_.join();
   }
   std::size_t written() const { return written_; }
 
  private:
+  static constexpr std::size_t kQueued = 4;
+
+  void write(const std::vector<Warning>& batch) {
+    for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
+  }
+  void writeBatches() {
+    for (;;) {
+      std::vector<Warning> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        writerWaits_ = true;
+        batchQueued_.wait(lock, [&] { return done_ || !queued_.empty(); });
+        writerWaits_ = false;
+        if (queued_.empty()) return;
+        batch = std::move(queued_.front());
+        queued_.pop_front();
+      }
+      roomFree_.notify_one();
+      write(batch);
+    }
+  }
+
   RunSinks& sinks_;
   const std::string& name_;
   const Options& options_;
   std::size_t written_ = 0;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable batchQueued_;
+  std::condition_variable roomFree_;
+  std::deque<std::vector<Warning>> queued_;  // under mutex_, as the two flags
+  bool writerWaits_ = false;
+  bool done_ = false;
 };
 
 // Every name in turn, each completely; 255 when any is not sound. A failed output ends the
@@ -227,6 +294,7 @@ int checkNames(RunSinks& sinks, const Options& options) {
       LoadOptions loading = load;
       if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
       found = definition.load(std::move(source), loading);
+      streamed.finish();
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {
