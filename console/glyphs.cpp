@@ -65,20 +65,33 @@ void appendPlainLineGlyphs(std::string_view text, std::string& into) {
 
 void appendControlGlyphs(std::string_view text, std::string& into) {
   into.reserve(into.size() + text.size());
-  const char* run = text.data();
-  const char* end = run + text.size();
-  for (const char* p = run; p != end; ++p) {
-    unsigned char byte = static_cast<unsigned char>(*p);
-    // A C1 control in UTF-8 form, 0xC2 and 0x80..0x9F, shows as the glyphs of both bytes.
-    bool c1 = byte == 0xC2 && end - p > 1 && static_cast<unsigned char>(p[1]) >= 0x80 &&
-              static_cast<unsigned char>(p[1]) < 0xA0;
-    if (((byte >= 32 && byte != 127) || byte == '\n' || byte == '\t') && !c1) continue;
-    into.append(run, p);
-    appendUtf8(kGlyphs[byte], into);
-    if (c1) appendUtf8(kGlyphs[static_cast<unsigned char>(*++p)], into);
-    run = p + 1;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    std::size_t length = 1;
+    bool control = byte < 32 ? byte != '\n' && byte != '\t' : byte == 127;
+    if (byte >= 0x80) {
+      // A C1 control in UTF-8 form shows as the glyphs of both its bytes; so does a lone
+      // byte 0x80..0x9F, which an 8-bit terminal would take as a C1 control itself. Other
+      // sequences, and other bytes outside one, stay as they are.
+      length = utf8SequenceLength(text, at);
+      if (length == 0) {
+        length = 1;
+        control = byte < 0xA0;
+      } else {
+        control = isControlCharacter(utf8CodePoint(text, at, length));
+      }
+    }
+    if (!control) {
+      at += length;
+      continue;
+    }
+    into.append(text.data() + run, at - run);
+    for (std::size_t i = 0; i < length; ++i) appendUtf8(kGlyphs[static_cast<unsigned char>(text[at + i])], into);
+    at += length;
+    run = at;
   }
-  into.append(run, end);
+  into.append(text.data() + run, text.size() - run);
 }
 
 std::size_t appendUtf8Glyphs(std::string_view text, std::string& into, bool plainLine) {

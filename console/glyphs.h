@@ -12,8 +12,8 @@ namespace tarnvell {
 void appendPlainLineGlyphs(std::string_view text, std::string& into);
 
 // Appends text whose bytes from 128 up are left as they are (UTF-8 stays readable): only the
-// control bytes, tab and newline aside, 127 and the two bytes of a C1 control in UTF-8 form
-// become their glyphs, 0 a blank.
+// control bytes, tab and newline aside, 127, the two bytes of a C1 control in UTF-8 form and a
+// byte 0x80..0x9F outside a sequence become their glyphs, 0 a blank.
 void appendControlGlyphs(std::string_view text, std::string& into);
 
 // Appends text for a terminal that shows UTF-8: every well-formed sequence of a printable

@@ -91,10 +91,11 @@ TEST(Glyphs, ControlGlyphsLeaveUtf8AndTabsAlone) {
   OutputSink sink(-1);
   sink.captureInto(&written);
   sink.setControlGlyphs(true);
-  sink.writeForeign("\t\xc3\xa4\x1b[2J\x7f\r\xff\xc2\x9b" "1m\xc2\xa0\n");
+  sink.writeForeign("\t\xc3\xa4\x1b[2J\x7f\r\xff\xc2\x9b" "1m\xc2\xa0\x9b" "2m\xe2\x82\x9d\n");
   sink.flush();
-  // A C1 control in UTF-8 form (here CSI) shows as the glyphs of its two bytes.
-  EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\u252c\u00a2" "1m\xc2\xa0\n");
+  // A C1 control in UTF-8 form (here CSI) shows as the glyphs of its two bytes, and so does a
+  // lone CSI byte (an 8-bit terminal's control); a sequence whose last byte is 0x9D stays.
+  EXPECT_EQ(written, "\t\xc3\xa4\u2190[2J\u2302\u266a\xff\u252c\u00a2" "1m\xc2\xa0\u00a2" "2m\xe2\x82\x9d\n");
 }
 
 // A UTF-8 terminal: printable characters stay, every other byte shows as its glyph, and the
