@@ -59,8 +59,10 @@ struct ActionOwner {
 
 // Reads the action text at the reader up to the first '.' outside double quotes (consumed) or
 // the end of the input and compiles it; when the context builds, into a new event in the
-// empty `link`. False at a fault, which the context then holds.
-bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner);
+// empty `link`. False at a fault, which the context then holds. `ranToEnd`, when given, tells
+// whether the end of the input closed the text (it then has no '.' of its own).
+bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner,
+                 bool* ranToEnd = nullptr);
 
 // Compiles `text`, appending its records to the event in the arena (both null: the text is
 // only checked). False at the first fault, which goes into `fault` when it is given; `notes`

@@ -121,13 +121,15 @@ bool raiseActionFault(ParseContext& context, ActionFault& fault, const std::stri
 
 }  // namespace
 
-bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner) {
+bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner,
+                 bool* ranToEnd) {
   LineReader& reader = context.reader;
   ScratchString scratch(ScratchUse::ActionText);
   std::string& text = scratch.text;
   const std::uint64_t start = reader.position();
   // A drawing needs only where the text ends.
   const bool closedByDot = gatherActionText(reader, text, !context.building() || context.buildActions);
+  if (ranToEnd != nullptr) *ranToEnd = !closedByDot;
   EventNode* event = nullptr;
   if (context.building()) {
     event = context.arena->make<EventNode>();

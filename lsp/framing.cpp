@@ -151,11 +151,16 @@ std::optional<Frame> FrameReader::next() {
       if (*length_ >= kLargeBody) {
         buffer_.erase(0, start_);
         start_ = 0;
-        buffer_.reserve(static_cast<std::size_t>(*length_) + (std::size_t{1} << 16));
       }
     }
     std::uint64_t length = *length_;
-    if (buffer_.size() - start_ < length) break;
+    std::size_t have = buffer_.size() - start_;
+    // A large body's whole size is reserved once half of it has come: a length that no bytes
+    // back costs nothing, and a real one is not copied at every doubling of its buffer.
+    if (length >= kLargeBody && start_ == 0 && have >= length / 2 && buffer_.capacity() < length) {
+      buffer_.reserve(static_cast<std::size_t>(length) + (std::size_t{1} << 16));
+    }
+    if (have < length) break;
     Frame frame;
     auto size = static_cast<std::size_t>(length);
     if (length >= kLargeBody && start_ == 0) {

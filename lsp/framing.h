@@ -29,6 +29,8 @@ class FrameReader {
   std::optional<Frame> next();
   // The bytes held for what is not yet a whole frame.
   std::size_t held() const { return buffer_.size() - start_ + line_.size(); }
+  // The memory taken for them, about.
+  std::size_t reserved() const { return buffer_.capacity() + line_.capacity(); }
 
  private:
   enum class State { Headers, Body, Resync };

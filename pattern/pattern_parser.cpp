@@ -145,6 +145,8 @@ class StatementParser {
   };
   std::vector<OpenPart> open_;
   unsigned char previous_ = 0;  // the character read before the current one
+  // Whether the last event's text was closed by the end of the input, not by a '.' of its own.
+  bool eventRanToEnd_ = false;
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
@@ -202,14 +204,13 @@ bool StatementParser::failAtEnd(PartKind part) {
     if (last != "\n" && last != "\r") break;
     --end;
   }
-  std::string closing;
+  // An event whose text the end of the input closed needs its own '.' first, or the closing
+  // commands would be read as more of its actions.
+  std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
   for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
   context_.fixAt(end, 0, closing + "?.");
-  if (part == StatementLevel) {
-    context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
-  } else {
-    noteOpenPart();
-  }
+  if (part != StatementLevel) noteOpenPart();
+  context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
   return false;
 }
 
@@ -263,7 +264,7 @@ StatementParser::Next StatementParser::command(Current& current, PartKind part, 
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
-    if (!readActions(context_, event, {true, statementLine_})) return Next::Failed;
+    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
     previous_ = '.';
     return Next::Read;
   }

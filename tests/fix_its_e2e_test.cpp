@@ -221,7 +221,24 @@ const Mistake kMistakes[] = {
          "fix-it: insert '?)?]?.' at 1:9\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
-         "       |      ^\n"},
+         "       |      ^\n"
+         "t.def:1:1: note: the keyword statement began here\n"
+         "     1 | .a?[b?(c\n"
+         "       | ^\n"},
+    // The statement's last event has no '.' of its own: the fix-it gives it one before the
+    // closing commands, which would otherwise be read as more of its actions.
+    {"FileEndsInsideAStatementsEvent", "vars = d\n.begin\n?[x?d+1\n",
+     "vars = d\n.begin\n?[x?d+1.?]?.\n",
+         "t.def:4:1: error: optional part not terminated\n"
+         "     4 | \n"
+         "       | ^\n"
+         "fix-it: insert '.?]?.' at 3:8\n"
+         "t.def:3:1: note: the optional part began here\n"
+         "     3 | ?[x?d+1\n"
+         "       | ^\n"
+         "t.def:2:1: note: the keyword statement began here\n"
+         "     2 | .begin\n"
+         "       | ^\n"},
     {"FileEndsInsideAnIf", "vars = d\n.'x' if(d=1)<d+1\n",
      "vars = d\n.'x' if(d=1)<d+1\n>",
          "t.def:3:1: error: if statement not finished with '>'\n"

@@ -85,6 +85,14 @@ TEST(LspFraming, AFloodOfHeaderLinesIsNotKept) {
   EXPECT_EQ(frame->body, "{}");
 }
 
+// A length is only a claim: the memory for a body grows with the bytes that come.
+TEST(LspFraming, ALengthWithoutItsBytesTakesNoMemory) {
+  FrameReader reader;
+  reader.feed("Content-Length: 3333333331\r\n\r\n{}");
+  EXPECT_FALSE(reader.next());
+  EXPECT_LT(reader.reserved(), std::size_t{1} << 16);
+}
+
 TEST(LspFraming, FramesWhatItWrites) {
   EXPECT_EQ(frameMessage("{\"a\":1}"), "Content-Length: 7\r\n\r\n{\"a\":1}");
 }
