@@ -122,13 +122,4 @@ void OutputSink::sendAll(const std::string_view* texts, std::size_t count) {
   if (failed_) buffer_.clear();
 }
 
-void OutputSink::reset() {
-  buffer_.clear();
-  copy_ = nullptr;
-  failed_ = false;
-  terminal_ = false;
-  controlGlyphs_ = false;
-  utf8_ = false;
-}
-
 }  // namespace tarnvell

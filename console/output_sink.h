@@ -49,8 +49,6 @@ class OutputSink {
   // Keeps a copy of every byte sent from now on, what is buffered included
   // (none: stops), so that the pager can show the listing again after a suspension.
   void copySentInto(std::string* copy) { copy_ = copy; }
-  // Drops what is buffered and every state (for a new in-process run).
-  void reset();
 
  private:
   void flushIfFull() {

@@ -56,7 +56,7 @@ std::optional<std::size_t> nearestName(std::string_view name, const std::vector<
       std::size_t shorter = std::min(candidate.size(), name.size());
       if (longer - shorter > kMostEdits) continue;
       edits = editDistance(name, candidate);
-      if (edits == 0 || edits > kMostEdits || 2 * edits > name.size()) continue;
+      if (edits == 0 || edits > kMostEdits || edits >= name.size()) continue;
     }
     if (edits < nearestEdits) {
       nearest = i;

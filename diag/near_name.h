@@ -9,9 +9,9 @@
 namespace tarnvell {
 
 // The known name that `name` is closest to: the same in another case, or at most two edits
-// away (a character added, dropped or changed, or two side by side swapped), and no more than
-// one edit for every two characters of `name`, so that short names do not all look alike. The
-// nearest wins, and of equally near ones the first; none when none is near.
+// away (a character added, dropped or changed, or two side by side swapped), and fewer edits
+// than `name` has characters, so that no name is taken for another by replacing all of it.
+// The nearest wins, and of equally near ones the first; none when none is near.
 std::optional<std::size_t> nearestName(std::string_view name, const std::vector<std::string_view>& known);
 
 }  // namespace tarnvell

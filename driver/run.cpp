@@ -358,11 +358,13 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
     return serveLanguage(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   }
   if (options.format != ReportFormat::Classic) setOutOfMemoryStream(OutOfMemoryStream::StandardError);
-  bool pagesOnTerminal = outputIsTerminal();
+  // The file's text is shown safely on any terminal, also one without a usable TERM, where
+  // the pages come out as plain text rather than through the pager.
+  bool outOnTerminal = isatty(STDOUT_FILENO) != 0;
   bool errorsOnTerminal = isatty(STDERR_FILENO) != 0;
-  bool utf8 = showsUtf8(options.charset, pagesOnTerminal || errorsOnTerminal);
-  sink.setTerminal(pagesOnTerminal);
-  sink.setUtf8(utf8 && (pagesOnTerminal || options.charset == Charset::Utf8));
+  bool utf8 = showsUtf8(options.charset, outOnTerminal || errorsOnTerminal);
+  sink.setTerminal(outOnTerminal);
+  sink.setUtf8(utf8 && (outOnTerminal || options.charset == Charset::Utf8));
   sinks.errors.setControlGlyphs(errorsOnTerminal);
   sinks.errors.setUtf8(utf8 && (errorsOnTerminal || options.charset == Charset::Utf8));
   if (options.check) return checkNames(sinks, options);

@@ -324,8 +324,15 @@ void drawPages(const Definition& definition, const PageWork& work,
 }
 
 void writePipePages(OutputSink& sink, const Definition& definition, const PageWork& work) {
+  // Plain pages on a terminal (one without a usable TERM) in the byte layout show every byte
+  // through its glyph, as the listing does: none reaches the terminal as a control.
+  bool glyphs = sink.terminal() && work.layout != CellLayout::Utf8;
   drawPages(definition, work, [&](PageTexts pages) {
-    sink.write(pages.texts, pages.count);
+    if (glyphs) {
+      for (std::size_t i = 0; i < pages.count; ++i) sink.writeForeign(pages.texts[i]);
+    } else {
+      sink.write(pages.texts, pages.count);
+    }
     return !sink.failed();
   });
 }

@@ -1,5 +1,5 @@
 // Which known name a misspelt one is taken for: another case, up to two edits (a swap of
-// neighbours is one), never more than one edit for every two characters, the nearest first.
+// neighbours is one), always fewer edits than the name has characters, the nearest first.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -27,9 +27,11 @@ TEST(NearName, MisspellingsAndWhatIsTooFar) {
       {"count", "Count"},
       {"endstatment", "endstatement"},
       {"pu", "put"},
-      {"x", std::nullopt},              // one edit from "d", but one letter long
+      {"x", std::nullopt},              // one edit from "d", but that replaces all of it
       {"ab", std::nullopt},             // two edits from "tabs": too many for two letters
       {"tbs", "tabs"},                  // one edit for three letters
+      {"tbz", "tabs"},                  // two edits for three letters
+      {"dth", "depth"},                 // two added to three letters
       {"spicy", std::nullopt},          // three edits
       {"tabs", std::nullopt},           // a known name is not a misspelling
       {"", std::nullopt},

@@ -2,7 +2,8 @@
 # listing shows für as it is written and the pages show größe and 日本 as characters, the
 # drawing laid out by columns (what stands under a wide character stays in its column);
 # with LANG=C, and with --charset=cp437, the same file shows its bytes as code page 437
-# glyphs, as ever.
+# glyphs, as ever; and on a terminal without a usable TERM, where the pages are plain text,
+# no control character of the file reaches the terminal either.
 # Usage: bash utf8_terminal.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -54,5 +55,28 @@ cp437_comment="One Line Comment: f$(printf '\xe2\x94\x9c\xe2\x95\x9d')r"
 run_in "in the C locale" "LANG=C ./tarnvell t.def" "$cp437_comment" "$cp437_page1" "$cp437_page2"
 run_in "with --charset=cp437" "LANG=C.UTF-8 ./tarnvell --charset=cp437 t.def" \
   "$cp437_comment" "$cp437_page1" "$cp437_page2"
+
+# A terminal without a usable TERM gets the listing and the pages as plain text, but the file's
+# control characters still show as glyphs: ESC as a left arrow, CSI in UTF-8 form and alone
+# as the glyphs of its bytes, the link mark as a triangle; in a UTF-8 locale 日 stays itself.
+printf 'onelinecomm ="\x1b[31mR"\n.a\x1b[2J\xc2\x9b' >"$work/esc.def"
+printf '1m\x9b2m\xe6\x97\xa5?(b?/c?)?.\n' >>"$work/esc.def"
+plain_run() {  # <description> <command line> <comment line> <page's first row> <second row>
+  type_line "clear; $2; echo done"
+  wait_until "the end, $1" eval 'capture | grep -qx done'
+  capture | grep -qxF "$3" || fail "the listing's comment line, $1"
+  capture | grep -A1 -xF "$4" | tail -1 | grep -qxF "$5" || fail "the page, $1"
+}
+arrow=$(printf '\xe2\x86\x90')
+csi=$(printf '\xe2\x94\xac\xc2\xa2')
+cent=$(printf '\xc2\xa2')
+plain_run "with TERM unset in a UTF-8 locale" "env -u TERM LANG=C.UTF-8 ./tarnvell esc.def" \
+  "One Line Comment: ${arrow}[31mR" \
+  "a${arrow}[2J${csi}1m${cent}2m$(printf '\xe6\x97\xa5')${link_mark}b${link_mark}" \
+  "               c"
+plain_run "with TERM=dumb in the C locale" "TERM=dumb LANG=C ./tarnvell esc.def" \
+  "One Line Comment: ${arrow}[31mR" \
+  "a${arrow}[2J${csi}1m${cent}2m$(printf '\xc2\xb5\xc3\xb9\xc3\x91')${link_mark}b${link_mark}" \
+  "                c"
 
 echo "PASS"
