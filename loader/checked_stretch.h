@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct CheckedStretch {
   // before that line it has changed nothing but what it counts.
   std::vector<LeadingItem> leading;
   ItemStart stop;  // where it stopped: the first item it left unread, or the end
+  // The first fault it met. A stretch with one is never taken over: the loader reads those
+  // items itself, from their true start, and finds the fault so.
+  std::optional<Fault> fault;
 };
 
 // How a message names a character of the file: 'x', or the blank, the tab, the line end.

@@ -305,6 +305,7 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index,
     bool sound = walk.parseItems();
     if (watched.overran()) return result;
     if (!sound) {
+      stretch.fault = std::move(context.fault);
       failedReading += reader.position() - (chunk->offset + candidate);
       continue;
     }
