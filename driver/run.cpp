@@ -187,8 +187,9 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 
 // The shown warnings of a checked file, written in the gnu form on standard error as the load
 // hands them on, so that a file that raises a great many is not held whole. The json form is
-// one object a file, so its warnings are not streamed. They are written on a thread of their
-// own, started by the first batch, while the load goes on; a few batches may wait for it.
+// one object a file, so its warnings are not streamed. Unless the run is to use one thread,
+// they are written on a thread of their own, started by the first batch, while the load goes
+// on; a few batches may wait for it.
 class ShownWarnings final : public WarningStream {
  public:
   ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
@@ -206,7 +207,7 @@ class ShownWarnings final : public WarningStream {
       // After what standard output holds so far, so that the two keep their order.
       if (!sinks_.out.flush()) return;
       try {
-        writer_ = std::thread([this] { writeBatches(); });
+        if (options_.jobs > 1) writer_ = std::thread([this] { writeBatches(); });
       } catch (const std::system_error&) {
         // No thread: written here.
       }
