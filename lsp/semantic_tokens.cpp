@@ -121,7 +121,9 @@ class Tokenizer {
         statement(item);
         break;
       case ItemKind::EventDefinition:
-        writer_.add(item.begin + 2, item.begin + 3, Event);
+        // The key is one byte; a key that starts a longer character is coloured whole.
+        writer_.add(item.begin + 2,
+                    std::min<std::uint64_t>(item.end, item.begin + 2 + characterBytes(text_, item.begin + 2)), Event);
         if (const TextSpan* actions = actionTextIn(item.begin + 3, item.end)) {
           this->actions(actions->begin, actions->end);
         }

@@ -81,6 +81,13 @@ TEST(LspFeatures, SemanticTokensOfEachKind) {
   EXPECT_EQ(decoded(answers[0]), expected);
 }
 
+// An event key is one byte; one that starts a longer character colours the character.
+TEST(LspFeatures, AnEventKeyOfSeveralBytesIsOneToken) {
+  std::vector<json> answers = answersOver(".'\xC3\xA9' put(\"x\").\n", {ofDocument(2, "semanticTokens/full")});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(decoded(answers[0]), (std::vector<std::string>{"0:2+1 event", "0:5+3 function", "0:9+3 string"}));
+}
+
 TEST(LspFeatures, FoldingRanges) {
   const std::string text =
       "' one comment alone\n"
