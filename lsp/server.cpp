@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/uio.h>
 #include <string>
@@ -114,6 +115,16 @@ class FdOutbox : public lsp::Outbox {
 int serveLanguage(int inFd, int outFd, int errFd) {
   // A client that goes away shows as a failed write, not as a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A client's descriptor that is not open would be taken by the stop pipe below, and the
+  // server would wait on its own pipe for ever.
+  if (fcntl(inFd, F_GETFD) < 0) {
+    tell(errFd, "cannot read the client's messages", errno);
+    return 1;
+  }
+  if (fcntl(outFd, F_GETFD) < 0) {
+    tell(errFd, "cannot write to the client", errno);
+    return 1;
+  }
   int stopPipe[2];
   if (pipe(stopPipe) != 0) {
     tell(errFd, "cannot start the language server", errno);

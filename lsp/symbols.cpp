@@ -48,8 +48,9 @@ std::string symbolsOf(const CheckedText& checked) {
     if (out.size() > 1) out.push_back(',');
   };
   for (const ItemSpan& item : outline.items) {
-    // The selection is the item's first line, or less.
+    // The selection is the item's first line, or less; a CR LF's carriage return is not in it.
     std::uint64_t firstLineEnd = std::min<std::uint64_t>(item.end, lines.lineEnd(lines.position(item.begin).line));
+    if (firstLineEnd > item.begin && checked.text[firstLineEnd - 1] == '\r') --firstLineEnd;
     switch (item.kind) {
       case ItemKind::Setting: {
         separate();

@@ -116,10 +116,10 @@ class StatementParser {
   void noteOpenPart();
   // At the end of the input inside the statement: the note, and the fix-it that closes every
   // part still open and the statement, after the last line that holds anything.
-  bool failAtEnd(PartKind part);
+  [[gnu::noinline, gnu::cold]] bool failAtEnd(PartKind part);
   // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
   // (or, for a "?]" that closes no optional part, writes "?)" in its place).
-  bool failOpenAtCommand(ErrorCode code, unsigned char command);
+  [[gnu::noinline, gnu::cold]] bool failOpenAtCommand(ErrorCode code, unsigned char command);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
@@ -129,7 +129,7 @@ class StatementParser {
   PatternNode* linked(const Current& current, SlotKind kind);
   // A '.' of the text that begins a line: the statement's "?." was probably written ".", and
   // the next statement was taken into this one.
-  void warnSwallowed(std::uint64_t at);
+  [[gnu::noinline, gnu::cold]] void warnSwallowed(std::uint64_t at);
 
   ParseContext& context_;
   LineReader& reader_;

@@ -47,8 +47,9 @@ struct Child {
   int status = -1;
 };
 
-// Runs `tarnvell --lsp` with `input` as its standard input, under the limit given (none: 0).
-Child runServer(const std::string& input, int resource = -1, rlim_t limit = 0) {
+// Runs `tarnvell --lsp` with `input` as its standard input, under the limit given (none: 0),
+// with the descriptor `closed` (none: -1) not open.
+Child runServer(const std::string& input, int resource = -1, rlim_t limit = 0, int closed = -1) {
   char folder[] = "/tmp/tarnvell-lsp-XXXXXX";
   EXPECT_NE(mkdtemp(folder), nullptr);
   std::string base = folder;
@@ -65,6 +66,8 @@ Child runServer(const std::string& input, int resource = -1, rlim_t limit = 0) {
     dup2(out, 1);
     dup2(err, 2);
     for (int fd = 3; fd < 64; ++fd) close(fd);
+    if (closed >= 0) close(closed);
+    alarm(20);  // a server that hangs ends as a signal, not as a test that never ends
     struct rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (resource >= 0) {
@@ -144,6 +147,24 @@ TEST(LspDefences, TheEndsOfAClientAreToldOnStandardError) {
     Child served = runServer(c.input);
     EXPECT_EQ(served.status, c.status) << c.name;
     EXPECT_EQ(served.errors, c.errors) << c.name;
+  }
+}
+
+// A client's descriptor that is not open at all: the server must not take its number for a
+// pipe of its own and wait there.
+TEST(LspDefences, AClientsDescriptorThatIsNotOpenIsToldOnStandardError) {
+  struct Case {
+    int closed;
+    const char* errors;
+  } cases[] = {
+      {0, "tarnvell: cannot read the client's messages: Bad file descriptor\n"},
+      {1, "tarnvell: cannot write to the client: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    Child served = runServer(kStart + kEnd, -1, 0, c.closed);
+    EXPECT_EQ(served.status, 1) << c.closed;
+    EXPECT_EQ(served.output, "") << c.closed;
+    EXPECT_EQ(served.errors, c.errors) << c.closed;
   }
 }
 

@@ -101,6 +101,16 @@ TEST(LspFeatures, FoldingRanges) {
                                         {"startLine":5,"endLine":7},{"startLine":9,"endLine":11}])"));
 }
 
+// In a CR LF text an item's selection ends before its first line's carriage return.
+TEST(LspFeatures, SymbolSelectionsEndBeforeACarriageReturn) {
+  std::vector<json> answers =
+      answersOver(".a?(b\r\n?)?.\r\n.'k'\r\n put(\"x\").\r\n", {ofDocument(2, "documentSymbol")});
+  ASSERT_EQ(answers.size(), 1u);
+  json selections = json::array();
+  for (const json& symbol : answers[0]) selections.push_back(symbol["selectionRange"]);
+  EXPECT_EQ(selections, json({range(0, 0, 5), range(2, 0, 4)}));
+}
+
 // A vars line, a value line, a use in a statement's event and two in an event definition.
 const std::string kVariables =
     "vars = depth, n\n"
