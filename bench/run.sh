@@ -237,6 +237,8 @@ gen_files() {
   row g-check-events
   record g-long "$dir/long-comment.def"
   row g-long
+  record g-long-check "$dir/long-comment.def" --check
+  row g-long-check
   local saved=$runs
   runs=$((saved * 5))
   local gwc_wall gwc_cpu
@@ -274,6 +276,8 @@ gen_files() {
   figure "--check --format=gnu, events: peak memory MB" "$x" "<= 32" "$(holds "$x <= 32")"
   x=$(calc "${peak[g-long]} * 1024 / 1e6")
   figure "one comment line of 256 MiB: peak memory MB" "$x" "< 64" "$(holds "$x < 64")"
+  x=$(calc "${peak[g-long-check]} * 1024 / 1e6")
+  figure "one comment line of 256 MiB, --check: peak memory MB" "$x" "< 64" "$(holds "$x < 64")"
   for name in "${!status[@]}"; do
     case $name in g-*) [ "${status[$name]}" = 0 ] || echo "  note: $name ended with exit status ${status[$name]}" ;; esac
   done

@@ -28,11 +28,38 @@ std::string caretPadding(std::string_view sourceLine, std::size_t index) {
   return padding;
 }
 
+std::int64_t columnAfter(std::int64_t column, std::string_view bytes) {
+  std::string clean;
+  clean.reserve(bytes.size());
+  for (char c : bytes) {
+    if (c != '\r') clean.push_back(c);
+  }
+  // The column is where the caret's padding brings it: tabs to the next 8k+1.
+  for (char c : caretPadding(clean, clean.size())) {
+    column = c == '\t' ? (column - 1) / 8 * 8 + 9 : column + 1;
+  }
+  return column;
+}
+
+namespace {
+
+void appendWithoutReturns(std::string& into, std::string_view bytes) {
+  for (char c : bytes) {
+    if (c != '\r') into.push_back(c);
+  }
+}
+
+}  // namespace
+
 Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffset,
               std::int64_t anchorLine) {
   Place place;
-  // The source line runs to its line feed, past a Ctrl-Z that ended the input on it.
-  std::uint64_t end = std::max(reader.lineFeedAfter(offset), offset);
+  constexpr std::uint64_t kBound = LineReader::kLineBound;
+  // The source line runs to its line feed, past a Ctrl-Z that ended the input on it; a long
+  // one is shown only so far past the place.
+  std::uint64_t end = std::max(reader.lineFeedAfter(offset, offset + kBound + 1), offset);
+  bool cutAfter = end > offset + kBound;
+  if (cutAfter) end = offset + kBound;
   std::uint64_t start = reader.lineStartBefore(offset);
   // A place on carriage returns, which the reader drops, is the character after them.
   std::string_view rest = reader.held(offset, end);
@@ -45,20 +72,34 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
   auto feeds = static_cast<std::int64_t>(std::count(between.begin(), between.end(), '\n'));
   place.line = offset <= anchorOffset ? anchorLine - feeds : anchorLine + feeds;
 
-  std::string_view line = reader.held(start, end);
-  std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(offset - start, line.size()));
-  place.sourceLine.reserve(line.size());
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\r') continue;
-    if (i < before) ++place.indexInLine;
-    place.sourceLine.push_back(line[i]);
+  std::string_view head;
+  std::int64_t headColumn = 1;
+  bool cutLine = reader.cutLine(start, head, headColumn);
+  if (cutLine || offset - start > kBound) {
+    // A long line shows its first bytes, the cut, and the text from the place on.
+    if (!cutLine) {
+      head = reader.held(start, start + kBound);
+      headColumn = columnAfter(1, reader.held(start, offset));
+    } else {
+      headColumn = columnAfter(headColumn, reader.held(reader.heldFrom(), offset));
+    }
+    appendWithoutReturns(place.sourceLine, head);
+    place.sourceLine += kCutMark;
+    place.indexInLine = place.sourceLine.size();
+    appendWithoutReturns(place.sourceLine, reader.held(offset, end));
+    place.column = headColumn;
+  } else {
+    std::string_view line = reader.held(start, end);
+    std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(offset - start, line.size()));
+    place.sourceLine.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\r') continue;
+      if (i < before) ++place.indexInLine;
+      place.sourceLine.push_back(line[i]);
+    }
+    place.column = columnAfter(1, place.sourceLine.substr(0, place.indexInLine));
   }
-  // The column is where the caret's padding brings it: tabs to the next 8k+1.
-  std::int64_t column = 1;
-  for (char c : caretPadding(place.sourceLine, place.indexInLine)) {
-    column = c == '\t' ? (column - 1) / 8 * 8 + 9 : column + 1;
-  }
-  place.column = column;
+  if (cutAfter) place.sourceLine += kCutMark;
   return place;
 }
 

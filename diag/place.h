@@ -16,6 +16,12 @@ namespace tarnvell {
 Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffset,
               std::int64_t anchorLine);
 
+// The column after `bytes`, carriage returns dropped, for text that begins at `column`.
+std::int64_t columnAfter(std::int64_t column, std::string_view bytes);
+
+// Where a source line is cut: between its first bytes and the text from the place on.
+inline constexpr std::string_view kCutMark = "[...]";
+
 // The file from `offset` to the end of its line, carriage returns dropped.
 std::string quoteFrom(LineReader& reader, std::uint64_t offset);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "diag/place.h"
 #include "loader/resumption.h"
 #include "loader/setting_line.h"
 #include "pattern/pattern_parser.h"
@@ -15,11 +16,14 @@ namespace tarnvell {
 
 namespace {
 
-// Takes a comment line: up to its newline, or to where the input ends.
-void skipCommentLine(LineReader& reader) {
+// Takes a comment line, which began at `begin`: up to its newline, or to where the input
+// ends. Nothing in it is looked at, so only its start need stay held, however long it is.
+void skipCommentLine(LineReader& reader, std::uint64_t begin) {
   static constexpr StopSet kLineEnd{'\n'};
+  reader.cutLineFrom(begin, columnAfter);
   reader.skipUntil(kLineEnd);
   reader.get();
+  reader.stopCutting();
 }
 
 // A statement's first text as an editor lists it: wildcards as they are written.
@@ -61,7 +65,7 @@ bool Walk::parseItems() {
     int c = reader_.get();
     std::uint64_t begin = reader_.position() - 1;
     if (c == '\'') {
-      skipCommentLine(reader_);
+      skipCommentLine(reader_, begin);
       record(ItemKind::Comment, begin, line);
     } else if (c == '.') {
       int next = reader_.get();

@@ -21,6 +21,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source, std::uint64_t offset) 
   lookedFrom_ = offset;
   behindLooked_[0] = behindLooked_[1] = offset;
   line_ = 1;
+  cut_ = Cut{};
   endsDelivered_ = 0;
   endOfInputCounted_ = 0;
   sourceEnded_ = false;
@@ -37,6 +38,7 @@ void LineReader::openMemory(std::string_view bytes) {
   holdFrom_ = ~std::uint64_t{0};
   lookedFrom_ = 0;
   line_ = 1;
+  cut_ = Cut{};
   endsDelivered_ = 0;
   endOfInputCounted_ = 0;
   sourceEnded_ = true;
@@ -89,7 +91,30 @@ const unsigned char* LineReader::cleanEnd(const unsigned char* from) const {
 void LineReader::makeRoom() {
   unsigned char* buffer = owned_.get();
   std::uint64_t keepFrom = std::min(holdFrom_, putBackLimit());
+  bool cutting = cut_.active && keepFrom <= cut_.start && cut_.start >= base_ &&
+                 position() > cut_.start + kLineBound + kKeep;
+  bool cutOn = cut_.active && cut_.cut && base_ == cut_.countedTo;
+  if (cutting || cutOn) {
+    // What a report may show of the line is its start, kept aside, and what follows the
+    // place, which is still ahead: the rest of what lies behind goes.
+    if (cutting) {
+      cut_.head.assign(held(cut_.start, cut_.start + kLineBound));
+      cut_.countedTo = cut_.start;
+      cut_.column = 1;
+      cut_.cut = true;
+    }
+    keepFrom = putBackLimit();
+  }
+  keepFrom = std::max(keepFrom, base_);
   keepFrom -= std::min<std::uint64_t>(kKeep, keepFrom - base_);
+  auto filledBefore = static_cast<std::uint64_t>(end_ - data_);
+  if (cutting || cutOn) {
+    // Never within a character's bytes, so that the columns counted piece by piece are the
+    // columns of the whole.
+    while (keepFrom > cut_.countedTo && keepFrom < base_ + filledBefore && (buffer[keepFrom - base_] & 0xC0) == 0x80) --keepFrom;
+    cut_.column = cut_.count(cut_.column, held(cut_.countedTo, keepFrom));
+    cut_.countedTo = keepFrom;
+  }
   auto drop = static_cast<std::size_t>(keepFrom - base_);
   auto filled = static_cast<std::size_t>(end_ - data_);
   std::size_t cur = static_cast<std::size_t>(cur_ - data_) - drop;
@@ -212,11 +237,27 @@ bool LineReader::onlyReturnsLeft() {
   }
 }
 
+void LineReader::cutLineFrom(std::uint64_t lineStart, ColumnCount count) {
+  cut_ = Cut{};
+  cut_.start = lineStart;
+  cut_.count = count;
+  cut_.active = true;
+}
+
+// The cut line is known while nothing but its own bytes was let go since it was cut.
+bool LineReader::cutLine(std::uint64_t lineStart, std::string_view& head, std::int64_t& column) const {
+  if (!cut_.cut || base_ != cut_.countedTo || lineStart != cut_.start) return false;
+  head = cut_.head;
+  column = cut_.column;
+  return true;
+}
+
 std::uint64_t LineReader::lineStartBefore(std::uint64_t offset) const {
-  if (offset <= base_) return base_;
+  bool onCut = cut_.cut && base_ == cut_.countedTo;
+  if (offset <= base_) return onCut ? cut_.start : base_;
   auto at = static_cast<std::size_t>(offset - base_);
   const void* newline = memrchr(data_, '\n', at);
-  if (newline == nullptr) return base_;
+  if (newline == nullptr) return onCut ? cut_.start : base_;
   return base_ + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) + 1 - data_);
 }
 
@@ -232,16 +273,18 @@ std::uint64_t LineReader::lineEndAfter(std::uint64_t offset) {
   }
 }
 
-std::uint64_t LineReader::lineFeedAfter(std::uint64_t offset) {
+std::uint64_t LineReader::lineFeedAfter(std::uint64_t offset, std::uint64_t notPast) {
   std::uint64_t at = std::max(offset, base_);
   for (;;) {
     std::uint64_t last = base_ + static_cast<std::uint64_t>(end_ - data_);
     if (at < last) {
       const unsigned char* from = data_ + (at - base_);
-      const void* feed = std::memchr(from, '\n', static_cast<std::size_t>(end_ - from));
+      std::uint64_t upTo = std::min(last, std::max(notPast, at));
+      const void* feed = std::memchr(from, '\n', static_cast<std::size_t>(upTo - at));
       if (feed != nullptr) return base_ + static_cast<std::uint64_t>(static_cast<const unsigned char*>(feed) - data_);
-      at = last;
+      at = upTo;
     }
+    if (at >= notPast) return notPast;
     if (!readMore(true)) return std::max(at, last);
   }
 }

@@ -22,6 +22,11 @@ namespace tarnvell {
 class LineReader {
  public:
   static constexpr int kEnd = -1;
+  // How much of a long line a report shows: the first kLineBound bytes, then the cut, then
+  // the text from the place on (itself cut after kLineBound bytes).
+  static constexpr std::size_t kLineBound = std::size_t{1} << 20;
+  // The column after `bytes` (carriage returns dropped) for text that begins at `column`.
+  using ColumnCount = std::int64_t (*)(std::int64_t column, std::string_view bytes);
 
   LineReader() = default;
   LineReader(const LineReader&) = delete;
@@ -90,14 +95,27 @@ class LineReader {
   // The bytes of the file from `offset` on stay in memory until a later hold moves on, so
   // that held() and lineEndAfter() reach them. Without a hold only a few bytes stay behind.
   void holdFrom(std::uint64_t offset) { holdFrom_ = offset; }
-  // The offset just after the last line feed before `offset` (held), or 0 at the file's start.
+  // From `lineStart` on, the line being taken need not stay held past its first kLineBound
+  // bytes: a line of any length passes in constant memory. Those bytes are kept aside and
+  // `count` follows the columns of what is let go, so that a report on the line can still
+  // show its start and tell its column. Ends at stopCutting (or the next open).
+  void cutLineFrom(std::uint64_t lineStart, ColumnCount count);
+  void stopCutting() { cut_.active = false; }
+  // For a line start that is no longer held: the line's first bytes, kept when it was cut,
+  // and through `column` the column at the first byte held; false when it was not cut.
+  bool cutLine(std::uint64_t lineStart, std::string_view& head, std::int64_t& column) const;
+  // The first offset held.
+  std::uint64_t heldFrom() const { return base_; }
+  // The offset just after the last line feed before `offset` (held), or 0 at the file's start
+  // (or the start of a cut line whose line feed is not yet reached).
   std::uint64_t lineStartBefore(std::uint64_t offset) const;
   // The offset of the line feed or Ctrl-Z that ends the line holding `offset`, or of the end
   // of the input; reads on as far as it needs, leaving the position alone.
   std::uint64_t lineEndAfter(std::uint64_t offset);
   // The offset of the line feed that ends the line holding `offset`, or of the end of the
   // source: the same, but reading on past a Ctrl-Z, which still ends the input for get().
-  std::uint64_t lineFeedAfter(std::uint64_t offset);
+  // Reads no further than `notPast`, which it returns when the line runs on that far.
+  std::uint64_t lineFeedAfter(std::uint64_t offset, std::uint64_t notPast = ~std::uint64_t{0});
   // The file's bytes from `from` to `to`, carriage returns and all; both held or read. Valid
   // until the reader next reads from its source.
   std::string_view held(std::uint64_t from, std::uint64_t to) const;
@@ -152,6 +170,18 @@ class LineReader {
   std::uint64_t holdFrom_ = ~std::uint64_t{0};
   std::uint64_t lookedFrom_ = 0;        // where putBackLimit last looked back from,
   std::uint64_t behindLooked_[2] = {};  // and the two characters it found behind there
+  // The line that may be cut: where it starts, its first bytes once it was cut, the column at
+  // countedTo (what was let go of it), and whether it is still being taken.
+  struct Cut {
+    std::uint64_t start = 0;
+    std::string head;
+    std::uint64_t countedTo = 0;
+    std::int64_t column = 1;
+    ColumnCount count = nullptr;
+    bool active = false;
+    bool cut = false;
+  };
+  Cut cut_;
   std::int64_t line_ = 1;
   std::int64_t endsDelivered_ = 0;  // kEnd results not yet given back
   std::int64_t endOfInputCounted_ = 0;  // the lines readLine has counted at the end of the input
