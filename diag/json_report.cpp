@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console/utf8_text.h"
 #include "diag/plain_message.h"
-#include "diag/utf8_sequence.h"
 
 namespace tarnvell {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "diag/utf8_sequence.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell {
 

@@ -3,8 +3,8 @@
 // its place, and so does a note's, given as related information.
 #include <cctype>
 
+#include "console/utf8_text.h"
 #include "diag/plain_message.h"
-#include "diag/utf8_sequence.h"
 #include "lsp/features.h"
 
 namespace tarnvell::lsp {
@@ -70,15 +70,6 @@ static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
                        {"message", note.message}});
   }
   diagnostic["relatedInformation"] = std::move(related);
-}
-
-nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri) {
-  nlohmann::json list = nlohmann::json::array();
-  inFileOrder(
-      checked.diagnostics,
-      [&](const Warning& warning) { list.push_back(diagnosticOf(checked, warning, uri)); },
-      [&](const Fault& fault) { list.push_back(diagnosticOf(checked, fault, uri)); });
-  return list;
 }
 
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri) {

@@ -18,10 +18,8 @@ namespace tarnvell::lsp {
 // {"start": .., "end": ..} of two byte offsets.
 nlohmann::json rangeOf(const LineIndex& lines, std::uint64_t begin, std::uint64_t end);
 
-// The diagnostics to publish, of the document at `uri`: every warning and every fault (up to
-// kMaxPublishedFaults), in file order, with the notes as related information; [] when sound.
-nlohmann::json diagnosticsOf(const CheckedText& checked, const std::string& uri);
-// One of them, as diagnosticsOf gives it.
+// One diagnostic to publish, of the document at `uri`, with its notes as related information.
+// The session publishes every warning and fault (up to kMaxPublishedFaults) in file order.
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri);
 nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri);
 // CodeAction[]: a quick fix for each fault or warning with fix-its whose range meets the bytes

@@ -1,7 +1,7 @@
 // Writing JSON text by hand: the escapes of RFC 8259 and U+FFFD for bytes of no character.
 #include "lsp/json_text.h"
 
-#include "diag/utf8_sequence.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell::lsp {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diag/utf8_sequence.h"
+#include "console/utf8_text.h"
 
 namespace tarnvell::lsp {
 

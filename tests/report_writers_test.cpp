@@ -5,11 +5,11 @@
 #include <string>
 
 #include "console/output_sink.h"
+#include "console/utf8_text.h"
 #include "diag/classic_report.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
 #include "diag/plain_message.h"
-#include "diag/utf8_sequence.h"
 
 namespace tarnvell::test {
 namespace {
