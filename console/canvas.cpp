@@ -229,40 +229,36 @@ std::string Canvas::pageText() const {
   return text;
 }
 
-void Canvas::appendPageText(SpacedText& into) const {
-  // Fewer blanks than this are cheaper stored than counted.
-  constexpr std::size_t kCountedFrom = 64;
-  into.bytes.push_back('\n');
+template <typename AppendLead>
+void Canvas::appendRows(std::string& bytes, AppendLead appendLead) const {
+  bytes.push_back('\n');
   std::size_t last = static_cast<std::size_t>(height());
   for (std::size_t r = 0; r < last; ++r) {
     const Row& row = rows_[r];
     std::string_view cells = row.stored();
     std::size_t end = trimmedLength(cells);
     if (end > 0) {
-      if (row.lead >= kCountedFrom) {
-        into.blanks.push_back({into.bytes.size(), row.lead});
-      } else {
-        into.bytes.append(row.lead, ' ');
-      }
-      into.bytes.append(cells.data(), end);
+      appendLead(row.lead);
+      bytes.append(cells.data(), end);
     }
-    into.bytes.push_back('\n');
+    bytes.push_back('\n');
   }
 }
 
-void Canvas::appendPageText(std::string& into) const {
-  into.push_back('\n');
-  std::size_t last = static_cast<std::size_t>(height());
-  for (std::size_t r = 0; r < last; ++r) {
-    const Row& row = rows_[r];
-    std::string_view cells = row.stored();
-    std::size_t end = trimmedLength(cells);
-    if (end > 0) {
-      into.append(row.lead, ' ');
-      into.append(cells.data(), end);
+void Canvas::appendPageText(SpacedText& into) const {
+  // Fewer blanks than this are cheaper stored than counted.
+  constexpr std::size_t kCountedFrom = 64;
+  appendRows(into.bytes, [&into](std::size_t lead) {
+    if (lead >= kCountedFrom) {
+      into.blanks.push_back({into.bytes.size(), lead});
+    } else {
+      into.bytes.append(lead, ' ');
     }
-    into.push_back('\n');
-  }
+  });
+}
+
+void Canvas::appendPageText(std::string& into) const {
+  appendRows(into, [&into](std::size_t lead) { into.append(lead, ' '); });
 }
 
 }  // namespace tarnvell

@@ -94,6 +94,10 @@ class Canvas {
   void appendPageText(SpacedText& into) const;
 
  private:
+  // The page's rows into `bytes`, the blanks before each row's text given by `appendLead`.
+  template <typename AppendLead>
+  void appendRows(std::string& bytes, AppendLead appendLead) const;
+
   // A row's cells up to its last write: the blanks before its first written cell are only
   // counted (`lead`), so that a row drawn far to the right costs no filling; its storage
   // grows geometrically and is kept.
