@@ -51,24 +51,6 @@ struct Joiner {
 };
 constexpr Joiner kJoiners[] = {{'&', ActionKind::AndCondition}, {'|', ActionKind::OrCondition}};
 
-// What stands between a function's parentheses.
-enum class Argument { PutArgument, Count, CharacterConstant, Nothing };
-
-struct Function {
-  std::string_view name;
-  ActionKind kind;
-  Argument argument;
-};
-constexpr Function kFunctions[] = {
-    {"put", ActionKind::Put, Argument::PutArgument},
-    {"outgoback", ActionKind::OutGoBack, Argument::Count},
-    {"copyuntil", ActionKind::CopyUntil, Argument::CharacterConstant},
-    {"copyto", ActionKind::CopyTo, Argument::CharacterConstant},
-    {"outdeltabs", ActionKind::OutDelTabs, Argument::Nothing},
-    {"outdelspaces", ActionKind::OutDelSpaces, Argument::Nothing},
-    {"outdelseparates", ActionKind::OutDelSeparates, Argument::Nothing},
-};
-
 constexpr int kNoCharacter = -1;  // what current() gives at the end of the text
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -134,13 +116,30 @@ class Compiler {
   ActionNode& append(ActionKind kind);
   std::string_view readName();
   int findVariable(std::string_view name) const { return variables_.find(name); }
+  // Notes a token over [from, to) when tokens are wanted.
+  void token(TokenKind kind, std::size_t from, std::size_t to) {
+    if (notes_ != nullptr && notes_->wantsTokens && to > from) notes_->tokens.push_back({kind, from, to - from});
+  }
+  // The same over the one character at the position, which is then stepped over.
+  void tokenOfCharacter(TokenKind kind) {
+    token(kind, at_, at_ + 1);
+    ++at_;
+  }
   // Finds the variable named at `from`; records the use when notes are kept.
   int useVariable(std::string_view name, std::size_t from) {
     int variable = findVariable(name);
     if (variable != VariableLookup::kNone && notes_ != nullptr) {
       notes_->uses.push_back({variable, from, name.size()});
+      token(TokenKind::Variable, from, from + name.size());
     }
     return variable;
+  }
+  // Reads digits as readDigits() does, noting them as a number.
+  std::uint16_t readNumber() {
+    std::size_t from = at_;
+    std::uint16_t value = readDigits();
+    token(TokenKind::Number, from, at_);
+    return value;
   }
   std::uint16_t readDigits();
   bool readEscape(char& standsFor);
@@ -173,7 +172,7 @@ bool Compiler::compile() {
     // start of an item it ends the list all the same.
     if (atEnd() || current() == '.') break;
     if (current() == ',') {
-      ++at_;
+      tokenOfCharacter(TokenKind::Separator);
       continue;
     }
     if (current() == '>') {
@@ -181,7 +180,7 @@ bool Compiler::compile() {
       --depth_;
       openIfs_.pop_back();
       append(ActionKind::EndIf);
-      ++at_;
+      tokenOfCharacter(TokenKind::Bracket);
       continue;
     }
     std::size_t nameAt = at_;
@@ -192,7 +191,8 @@ bool Compiler::compile() {
     bool sound;
     if (variable != VariableLookup::kNone) {
       sound = variableAction(record, variable);
-    } else if (name == "if") {
+    } else if (name == kConditionWord.name) {
+      token(TokenKind::ConditionWord, nameAt, nameAt + name.size());
       sound = ifBlock(record, nameAt);
     } else {
       sound = function(record, name, nameAt);
@@ -257,7 +257,7 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   }
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotVariableOperator);
   record.kind = found->kind;
-  ++at_;
+  tokenOfCharacter(TokenKind::Operator);
   bool doubled = found->kind == ActionKind::Assign && current() == '=';
   skipBlanks();
   bool negative = current() == '-';
@@ -272,7 +272,7 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   }
   // A sign with no digit directly after it gives 0.
   if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
-  record.value = low16(readDigits(), negative);
+  record.value = low16(readNumber(), negative);
   return true;
 }
 
@@ -280,7 +280,7 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
   record.kind = ActionKind::IfCondition;
   skipBlanks();
   if (current() != '(') return failFrom(err::OpenParenExpected, at_);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   skipBlanks();
   ActionNode* condition = &record;
   for (;;) {
@@ -293,10 +293,10 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
     }
     if (found == nullptr) return failFrom(err::NotConditionCharacter, at_);
     condition = &append(found->kind);
-    ++at_;
+    tokenOfCharacter(TokenKind::Operator);
     skipBlanks();
   }
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   std::size_t afterConditions = at_;
   skipBlanks();
   if (current() != '<') {
@@ -306,7 +306,7 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
   }
   ++depth_;
   openIfs_.push_back(ifAt);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   return true;
 }
 
@@ -332,6 +332,7 @@ bool Compiler::condition(ActionNode& record) {
   }
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotComparisonOperator);
   record.comparison = found->comparison;
+  token(TokenKind::Operator, at_, at_ + found->written.size());
   at_ += found->written.size();
   std::size_t afterOperator = at_;
   skipBlanks();
@@ -351,22 +352,20 @@ bool Compiler::condition(ActionNode& record) {
     }
     return false;
   }
-  record.value = low16(readDigits(), negative);
+  record.value = low16(readNumber(), negative);
   return true;
 }
 
 bool Compiler::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
   skipBlanks();
-  const Function* found = nullptr;
-  for (const Function& candidate : kFunctions) {
-    if (name == candidate.name) found = &candidate;
-  }
+  const ActionFunction* found = actionFunction(name);
+  if (found != nullptr) token(TokenKind::Function, nameAt, nameAt + name.size());
   // The '(' is looked for before the name: an unknown name without it is error 12.
   if (current() != '(') {
     failFrom(err::OpenParenExpected, at_);
     return found != nullptr || name.empty() ? false : suggest(name, nameAt, false);
   }
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   if (found == nullptr) {
     failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
     return suggest(name, nameAt, true);
@@ -374,15 +373,15 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   record.kind = found->kind;
   bool sound = true;
   switch (found->argument) {
-    case Argument::PutArgument: sound = putArgument(record); break;
-    case Argument::Count: sound = count(record); break;
-    case Argument::CharacterConstant: sound = characterConstant(record); break;
-    case Argument::Nothing: break;
+    case ActionArgument::PutArgument: sound = putArgument(record); break;
+    case ActionArgument::Count: sound = count(record); break;
+    case ActionArgument::CharacterConstant: sound = characterConstant(record); break;
+    case ActionArgument::Nothing: break;
   }
   if (!sound) return false;
   skipBlanks();
   if (current() != ')') return failFrom(err::CloseParenExpected, at_);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   return true;
 }
 
@@ -406,15 +405,15 @@ bool Compiler::putArgument(ActionNode& record) {
 bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions) {
   std::vector<std::string_view> known;
   if (functions) {
-    for (const Function& function : kFunctions) known.push_back(function.name);
-    known.push_back("if");
+    for (const ActionFunction& function : kActionFunctions) known.push_back(function.name);
+    known.push_back(kConditionWord.name);
   } else {
     for (int i = 0; i < variables_.knownCount(); ++i) known.push_back(variables_.knownName(i));
   }
   std::optional<std::size_t> nearest = nearestName(name, known);
   if (!nearest) return false;
   std::string meant(known[*nearest]);
-  const char* kind = !functions ? "the variable '" : meant == "if" ? "'" : "the function '";
+  const char* kind = !functions ? "the variable '" : meant == kConditionWord.name ? "'" : "the function '";
   // The fault is now about the name, and placed there.
   fault_.placeAt = nameAt;
   return hint("unknown name '" + std::string(name) + "' (did you mean " + kind + meant + "'?)",
@@ -438,6 +437,7 @@ bool Compiler::putString(ActionNode& record) {
   }
   if (arena_ != nullptr) record.text = arena_->copyText(text);
   record.textLength = text.size();
+  token(TokenKind::Quoted, opening, at_);
   return true;
 }
 
@@ -448,6 +448,9 @@ bool Compiler::count(ActionNode& record) {
   std::int16_t value = readDecimal16(text_, at_);
   if (value < 1) return failFrom(err::IllegalNumber, start);
   record.value = value;
+  std::size_t digits = at_;
+  while (digits > start && isDigit(static_cast<unsigned char>(text_[digits - 1]))) --digits;
+  token(TokenKind::Number, digits, at_);
   std::size_t close = text_.find(')', at_);
   if (close == std::string_view::npos) return failBare(err::CloseParenExpected);
   at_ = close;
@@ -458,6 +461,7 @@ bool Compiler::count(ActionNode& record) {
 bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  std::size_t opening = at_;
   ++at_;
   if (atEnd()) return failFrom(err::ApostropheExpected, at_);
   char c = text_[at_];
@@ -466,12 +470,30 @@ bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   ++at_;
+  token(TokenKind::Quoted, opening, at_);
   // A character's value is its byte as a signed 8-bit number, as the file format counts it.
   record.value = static_cast<std::int8_t>(c);  // NOLINT(bugprone-signed-char-misuse)
   return true;
 }
 
 }  // namespace
+
+const ActionFunction kActionFunctions[7] = {
+    {"put", ActionKind::Put, ActionArgument::PutArgument, "put(\"text\") or put(variable)"},
+    {"outgoback", ActionKind::OutGoBack, ActionArgument::Count, "outgoback(number)"},
+    {"copyuntil", ActionKind::CopyUntil, ActionArgument::CharacterConstant, "copyuntil('c')"},
+    {"copyto", ActionKind::CopyTo, ActionArgument::CharacterConstant, "copyto('c')"},
+    {"outdeltabs", ActionKind::OutDelTabs, ActionArgument::Nothing, "outdeltabs()"},
+    {"outdelspaces", ActionKind::OutDelSpaces, ActionArgument::Nothing, "outdelspaces()"},
+    {"outdelseparates", ActionKind::OutDelSeparates, ActionArgument::Nothing, "outdelseparates()"},
+};
+
+const ActionFunction* actionFunction(std::string_view name) {
+  for (const ActionFunction& function : kActionFunctions) {
+    if (function.name == name) return &function;
+  }
+  return nullptr;
+}
 
 bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
                     Arena* arena, ActionFault* fault, ActionNotes* notes) {

@@ -74,6 +74,13 @@ struct ParseContext {
   bool outlineItems = true;
 
   bool building() const { return arena != nullptr; }
+  // Whether what is read goes into the outline as tokens.
+  bool wantsTokens() const { return outline != nullptr && outlineItems; }
+  // A token of the bytes [begin, end) of the file, when tokens are wanted; an empty one is
+  // left out.
+  void token(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
+    if (wantsTokens() && end > begin) outline->tokens.push_back({kind, begin, end});
+  }
 
   // Records the first fault and returns it, for the caller to add notes and fix-its to;
   // the parser then returns false. Every fault that a parser finds is made here. The fault

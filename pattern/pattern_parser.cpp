@@ -87,7 +87,8 @@ class StatementParser {
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
       : context_(context), reader_(context.reader), gathered_(gathered),
         statementLine_(statementLine),
-        statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
+        statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0),
+        tokens_(context.wantsTokens()) {}
 
   // Parses a part of this kind that begins at `first` (null when nothing is built), nested
   // `depth` parts below the statement level. Returns at the command that closes it (for the
@@ -100,14 +101,26 @@ class StatementParser {
   enum class Next : std::uint8_t { Read, Done, Failed };
   // After '?': a literal '?', a wildcard, an event, or a command of the parts. It and dot()
   // are inlined into the loop of parsePart, which runs once a run of text.
-  [[gnu::always_inline]] inline Next command(Current& current, PartKind part, int depth);
+  // `questionAt` is the offset of the '?'.
+  [[gnu::always_inline]] inline Next command(Current& current, PartKind part, int depth, std::uint64_t questionAt);
   // A command that opens a part (parsed here, nested), begins the next alternative or closes
   // the part or the statement; anything else there is a fault.
-  Next partCommand(Current& current, PartKind part, int depth, unsigned char d);
+  Next partCommand(Current& current, PartKind part, int depth, unsigned char d, std::uint64_t questionAt);
   // After '.': the wildcard "..." or a '.' of the text.
   [[gnu::always_inline]] inline void dot();
 
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
+  // Tokens, when they are wanted: a run of text goes on (or begins) at `at`; a token that is
+  // not text ends the run before it.
+  void textAt(std::uint64_t at) {
+    if (tokens_ && textFrom_ == kNoText) textFrom_ = at;
+  }
+  void tokenAfterText(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
+    if (!tokens_) return;
+    if (textFrom_ != kNoText) context_.token(TokenKind::Text, textFrom_, begin);
+    textFrom_ = kNoText;
+    context_.token(kind, begin, end);
+  }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
     context_.raiseAtReader(code, Taken::Command, cause);
     return false;
@@ -147,6 +160,9 @@ class StatementParser {
   unsigned char previous_ = 0;  // the character read before the current one
   // Whether the last event's text was closed by the end of the input, not by a '.' of its own.
   bool eventRanToEnd_ = false;
+  const bool tokens_;  // whether what is read goes into the outline as tokens
+  static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
+  std::uint64_t textFrom_ = kNoText;  // where the run of text now read began
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
@@ -244,23 +260,28 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
   }
 }
 
-StatementParser::Next StatementParser::command(Current& current, PartKind part, int depth) {
+StatementParser::Next StatementParser::command(Current& current, PartKind part, int depth,
+                                               std::uint64_t questionAt) {
   unsigned char d = next();
   previous_ = d;
   if (d == '?') {
     gathered_.push_back('?');
+    tokenAfterText(TokenKind::Escape, questionAt, reader_.position());
     return Next::Read;
   }
   if (d == '$') {
     gathered_.push_back(static_cast<char>(kWildDollar));
+    tokenAfterText(TokenKind::Wildcard, questionAt, reader_.position());
     return Next::Read;
   }
   if (d == '*') {
     gathered_.push_back(static_cast<char>(kWildStar));
+    tokenAfterText(TokenKind::Wildcard, questionAt, reader_.position());
     return Next::Read;
   }
   if (!storeText(current)) return Next::Failed;
   if (classify(d) == CharClass::Word) {
+    tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
@@ -268,12 +289,13 @@ StatementParser::Next StatementParser::command(Current& current, PartKind part, 
     previous_ = '.';
     return Next::Read;
   }
-  return partCommand(current, part, depth, d);
+  return partCommand(current, part, depth, d, questionAt);
 }
 
 StatementParser::Next StatementParser::partCommand(Current& current, PartKind part, int depth,
-                                                   unsigned char d) {
+                                                   unsigned char d, std::uint64_t questionAt) {
   Cell cell = commandCell(d, part);
+  if (cell.step != Step::Fail) tokenAfterText(TokenKind::PartBracket, questionAt, reader_.position());
   switch (cell.step) {
     case Step::OpenChoice:
     case Step::OpenOptional: {
@@ -320,7 +342,9 @@ void StatementParser::dot() {
   unsigned char third = next();
   if (second == '.' && third == '.') {
     gathered_.push_back(static_cast<char>(kWildDots));
+    tokenAfterText(TokenKind::Wildcard, at, reader_.position());
   } else {
+    textAt(at);
     reader_.putBack(third);
     reader_.putBack(second);
     if (previous_ == '\n' && context_.warnings != nullptr) warnSwallowed(at);
@@ -336,7 +360,7 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
     unsigned char c = next();
     switch (c) {
       case '?': {
-        Next after = command(current, part, depth);
+        Next after = command(current, part, depth, reader_.position() - 1);
         if (after == Next::Read) continue;
         return after == Next::Done;
       }
@@ -344,16 +368,19 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
         dot();
         continue;
       case '\\': {
+        std::uint64_t at = reader_.position() - 1;
         unsigned char d = next();
         unsigned char byte = escapedByte(d);
         if (byte == 0) return failAtCommand(err::IllegalEscape);
         previous_ = 0;
         gathered_.push_back(static_cast<char>(byte));
+        tokenAfterText(TokenKind::Escape, at, reader_.position());
         continue;
       }
       case kEndOfInput:
         return failAtEnd(part);
       default:
+        textAt(reader_.position() - 1);
         // Checking alone keeps no text: only the run's last character matters.
         if (context_.building()) {
           gathered_.push_back(static_cast<char>(c));
