@@ -61,6 +61,9 @@ std::int16_t low16(std::uint16_t bits, bool negative) {
   return static_cast<std::int16_t>(bits);
 }
 
+// Compiled twice: with tokens for an editor's outline, and without, so that a check that
+// wants none pays nothing for them.
+template <bool kTokens>
 class Compiler {
  public:
   Compiler(EventNode* event, std::string_view text, const VariableLookup& variables, Arena* arena,
@@ -118,7 +121,10 @@ class Compiler {
   int findVariable(std::string_view name) const { return variables_.find(name); }
   // Notes a token over [from, to) when tokens are wanted.
   void token(TokenKind kind, std::size_t from, std::size_t to) {
-    if (notes_ != nullptr && notes_->wantsTokens && to > from) notes_->tokens.push_back({kind, from, to - from});
+    if constexpr (kTokens) noteToken(kind, from, to);
+  }
+  [[gnu::noinline, gnu::cold]] void noteToken(TokenKind kind, std::size_t from, std::size_t to) {
+    if (to > from) notes_->tokens.push_back({kind, from, to - from});
   }
   // The same over the one character at the position, which is then stepped over.
   void tokenOfCharacter(TokenKind kind) {
@@ -136,10 +142,14 @@ class Compiler {
   }
   // Reads digits as readDigits() does, noting them as a number.
   std::uint16_t readNumber() {
-    std::size_t from = at_;
-    std::uint16_t value = readDigits();
-    token(TokenKind::Number, from, at_);
-    return value;
+    if constexpr (kTokens) {
+      std::size_t from = at_;
+      std::uint16_t value = readDigits();
+      token(TokenKind::Number, from, at_);
+      return value;
+    } else {
+      return readDigits();
+    }
   }
   std::uint16_t readDigits();
   bool readEscape(char& standsFor);
@@ -165,7 +175,8 @@ class Compiler {
   std::int64_t depth_ = 0;  // if blocks opened and not yet closed; counted without limit
 };
 
-bool Compiler::compile() {
+template <bool kTokens>
+bool Compiler<kTokens>::compile() {
   for (;;) {
     skipBlanks();
     // A '.' reaches the compiler only from inside double quotes or after a backslash; at the
@@ -208,7 +219,8 @@ bool Compiler::compile() {
   return true;
 }
 
-ActionNode& Compiler::append(ActionKind kind) {
+template <bool kTokens>
+ActionNode& Compiler<kTokens>::append(ActionKind kind) {
   if (event_ == nullptr) {
     unkept_ = ActionNode{};
     unkept_.kind = kind;
@@ -220,14 +232,16 @@ ActionNode& Compiler::append(ActionKind kind) {
   return *record;
 }
 
-std::string_view Compiler::readName() {
+template <bool kTokens>
+std::string_view Compiler<kTokens>::readName() {
   std::size_t start = at_;
   while (!atEnd() && classify(static_cast<unsigned char>(text_[at_])) == CharClass::Word) ++at_;
   return text_.substr(start, at_ - start);
 }
 
 // Digits accumulate as value * 10 + digit in 16 bits, so a long number keeps its low 16 bits.
-std::uint16_t Compiler::readDigits() {
+template <bool kTokens>
+std::uint16_t Compiler<kTokens>::readDigits() {
   std::uint16_t value = 0;
   while (isDigit(current())) {
     value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(current() - '0'));
@@ -237,7 +251,8 @@ std::uint16_t Compiler::readDigits() {
 }
 
 // At the character after a backslash: steps over it and gives what the escape stands for.
-bool Compiler::readEscape(char& standsFor) {
+template <bool kTokens>
+bool Compiler<kTokens>::readEscape(char& standsFor) {
   for (const Escape& escape : kEscapes) {
     if (current() == static_cast<unsigned char>(escape.written)) {
       ++at_;
@@ -248,7 +263,8 @@ bool Compiler::readEscape(char& standsFor) {
   return failFrom(err::IllegalEscape, at_);
 }
 
-bool Compiler::variableAction(ActionNode& record, int variable) {
+template <bool kTokens>
+bool Compiler<kTokens>::variableAction(ActionNode& record, int variable) {
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
   const VariableOperator* found = nullptr;
@@ -276,7 +292,8 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   return true;
 }
 
-bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
+template <bool kTokens>
+bool Compiler<kTokens>::ifBlock(ActionNode& record, std::size_t ifAt) {
   record.kind = ActionKind::IfCondition;
   skipBlanks();
   if (current() != '(') return failFrom(err::OpenParenExpected, at_);
@@ -311,7 +328,8 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
 }
 
 // A variable's name, a comparison operator and a number whose sign is followed by a digit.
-bool Compiler::condition(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::condition(ActionNode& record) {
   std::size_t nameAt = at_;
   std::string_view name = readName();
   int variable = useVariable(name, nameAt);
@@ -356,7 +374,8 @@ bool Compiler::condition(ActionNode& record) {
   return true;
 }
 
-bool Compiler::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
+template <bool kTokens>
+bool Compiler<kTokens>::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
   skipBlanks();
   const ActionFunction* found = actionFunction(name);
   if (found != nullptr) token(TokenKind::Function, nameAt, nameAt + name.size());
@@ -385,7 +404,8 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   return true;
 }
 
-bool Compiler::putArgument(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::putArgument(ActionNode& record) {
   skipBlanks();
   if (current() == '"') return putString(record);
   if (atEnd() || classify(static_cast<unsigned char>(text_[at_])) != CharClass::Word) {
@@ -402,7 +422,8 @@ bool Compiler::putArgument(ActionNode& record) {
   return true;
 }
 
-bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions) {
+template <bool kTokens>
+bool Compiler<kTokens>::suggest(std::string_view name, std::size_t nameAt, bool functions) {
   std::vector<std::string_view> known;
   if (functions) {
     for (const ActionFunction& function : kActionFunctions) known.push_back(function.name);
@@ -422,7 +443,8 @@ bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions
 
 // From the opening double quote to the closing one, escapes resolved; a line break stays a
 // newline of the string.
-bool Compiler::putString(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::putString(ActionNode& record) {
   std::size_t opening = at_;
   ++at_;
   ScratchString scratch(ScratchUse::PutString);
@@ -443,14 +465,17 @@ bool Compiler::putString(ActionNode& record) {
 
 // outgoback's count is read the way C's strtol reads a decimal from the character after the
 // '('; then everything up to the next ')' of the text is passed over.
-bool Compiler::count(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::count(ActionNode& record) {
   std::size_t start = at_;
   std::int16_t value = readDecimal16(text_, at_);
   if (value < 1) return failFrom(err::IllegalNumber, start);
   record.value = value;
-  std::size_t digits = at_;
-  while (digits > start && isDigit(static_cast<unsigned char>(text_[digits - 1]))) --digits;
-  token(TokenKind::Number, digits, at_);
+  if constexpr (kTokens) {
+    std::size_t digits = at_;
+    while (digits > start && isDigit(static_cast<unsigned char>(text_[digits - 1]))) --digits;
+    token(TokenKind::Number, digits, at_);
+  }
   std::size_t close = text_.find(')', at_);
   if (close == std::string_view::npos) return failBare(err::CloseParenExpected);
   at_ = close;
@@ -458,7 +483,8 @@ bool Compiler::count(ActionNode& record) {
 }
 
 // One character or one escape between single quotes; blanks may stand before the closing one.
-bool Compiler::characterConstant(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   std::size_t opening = at_;
@@ -476,31 +502,21 @@ bool Compiler::characterConstant(ActionNode& record) {
   return true;
 }
 
-}  // namespace
-
-const ActionFunction kActionFunctions[7] = {
-    {"put", ActionKind::Put, ActionArgument::PutArgument, "put(\"text\") or put(variable)"},
-    {"outgoback", ActionKind::OutGoBack, ActionArgument::Count, "outgoback(number)"},
-    {"copyuntil", ActionKind::CopyUntil, ActionArgument::CharacterConstant, "copyuntil('c')"},
-    {"copyto", ActionKind::CopyTo, ActionArgument::CharacterConstant, "copyto('c')"},
-    {"outdeltabs", ActionKind::OutDelTabs, ActionArgument::Nothing, "outdeltabs()"},
-    {"outdelspaces", ActionKind::OutDelSpaces, ActionArgument::Nothing, "outdelspaces()"},
-    {"outdelseparates", ActionKind::OutDelSeparates, ActionArgument::Nothing, "outdelseparates()"},
-};
-
-const ActionFunction* actionFunction(std::string_view name) {
-  for (const ActionFunction& function : kActionFunctions) {
-    if (function.name == name) return &function;
-  }
-  return nullptr;
-}
-
-bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
-                    Arena* arena, ActionFault* fault, ActionNotes* notes) {
-  Compiler compiler(event, text, variables, arena, notes);
+template <bool kTokens>
+bool compileWith(EventNode* event, std::string_view text, const VariableLookup& variables, Arena* arena,
+                 ActionFault* fault, ActionNotes* notes) {
+  Compiler<kTokens> compiler(event, text, variables, arena, notes);
   if (compiler.compile()) return true;
   if (fault != nullptr) *fault = compiler.fault();
   return false;
+}
+
+}  // namespace
+
+bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
+                    Arena* arena, ActionFault* fault, ActionNotes* notes) {
+  if (notes != nullptr && notes->wantsTokens) return compileWith<true>(event, text, variables, arena, fault, notes);
+  return compileWith<false>(event, text, variables, arena, fault, notes);
 }
 
 }  // namespace tarnvell

@@ -69,9 +69,22 @@ struct ActionFunction {
   ActionArgument argument;
   std::string_view form;
 };
-extern const ActionFunction kActionFunctions[7];
+inline constexpr ActionFunction kActionFunctions[] = {
+    {"put", ActionKind::Put, ActionArgument::PutArgument, "put(\"text\") or put(variable)"},
+    {"outgoback", ActionKind::OutGoBack, ActionArgument::Count, "outgoback(number)"},
+    {"copyuntil", ActionKind::CopyUntil, ActionArgument::CharacterConstant, "copyuntil('c')"},
+    {"copyto", ActionKind::CopyTo, ActionArgument::CharacterConstant, "copyto('c')"},
+    {"outdeltabs", ActionKind::OutDelTabs, ActionArgument::Nothing, "outdeltabs()"},
+    {"outdelspaces", ActionKind::OutDelSpaces, ActionArgument::Nothing, "outdelspaces()"},
+    {"outdelseparates", ActionKind::OutDelSeparates, ActionArgument::Nothing, "outdelseparates()"},
+};
 // The function of that name, or null.
-const ActionFunction* actionFunction(std::string_view name);
+inline const ActionFunction* actionFunction(std::string_view name) {
+  for (const ActionFunction& function : kActionFunctions) {
+    if (function.name == name) return &function;
+  }
+  return nullptr;
+}
 
 // The word that opens an if block, and how one is written.
 struct ConditionWord {
