@@ -1,6 +1,8 @@
 // The action compiler: walks one action text in memory with a single position and appends a
 // record per action and per condition. The first fault ends the walk: it quotes the rest of
-// the text from the offending character, the name just read, or nothing.
+// the text from the offending character, the name just read, or nothing. What it read is
+// noted as tokens when they are asked for (a second instance of the compiler, so that a check
+// without them runs the code it ran before).
 #include "action/action_compiler.h"
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The action language: reading an action text from the file and compiling it into records.
+// The action language: reading an action text from the file and compiling it into records;
+// its words (the functions and the condition word), which every other reader takes from here.
 #pragma once
 
 #include <cstddef>

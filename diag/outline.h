@@ -1,5 +1,6 @@
-// Where the items of a checked file stand: what an editor needs to list, find and jump to.
-// The loader fills it as it reads; offsets are byte offsets of the file.
+// Where the items of a checked file stand and what they hold: what an editor needs to list,
+// find, jump to and colour. The parsers fill it as they check (the tokens only when the items
+// are wanted); offsets are byte offsets of the file.
 #pragma once
 
 #include <array>

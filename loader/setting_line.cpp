@@ -1,5 +1,6 @@
 // Setting lines. The name is taken from the reader, the rest of the line is read whole and
-// examined in memory; a fault is placed at exactly the offending character.
+// examined in memory; a fault is placed at exactly the offending character. What was read
+// (keyword or variable, '=', values, names, number) goes into an outline that asks as tokens.
 #include "loader/setting_line.h"
 
 #include <optional>

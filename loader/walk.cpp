@@ -1,5 +1,6 @@
 // The walk over items: each is checked by its one parser and none is built; the first fault
-// ends the walk. What the output needs goes into the definition as the walk passes.
+// ends the walk. What the output needs goes into the definition as the walk passes; an item
+// that fails leaves no tokens in the outline.
 #include "loader/walk.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Completion: the setting keywords where a line starts with nothing but a word so far, and
-// inside an action text the declared variables and the action functions.
+// inside an action text the declared variables and the action words (both lists are the
+// checkers' own).
 #include <algorithm>
 
 #include "action/action_compiler.h"

@@ -1,6 +1,6 @@
 // What the parsers of statements and action texts work on: the reader, the variables declared
-// so far, where to build (none: the item is only checked), and where a fault, a warning or a
-// use of a variable goes. A parse function that finds a fault records it here, its place
+// so far, where to build (none: the item is only checked), and where a fault, a warning, a
+// use of a variable or a token of what was read goes. A parse function that finds a fault records it here, its place
 // resolved from the bytes the reader holds, and returns false; its callers return at once.
 #pragma once
 

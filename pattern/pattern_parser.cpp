@@ -2,6 +2,8 @@
 // first stores the text before it in a node of its own (when building: checking alone walks
 // the same steps and keeps only what each node would know). Choice and optional parts are parsed
 // by one nested call each (bounded by kMaxPartDepth); sequences and alternatives are loops.
+// The tokens an outline asks for are noted on the same steps, in a second instance of the
+// parser, so that a check without them runs the code it ran before.
 #include "pattern/pattern_parser.h"
 
 #include <string>
