@@ -60,7 +60,7 @@ bool Walk::parseItems() {
     if (context_.outline != nullptr) {
       foundBefore_.uses = context_.outline->uses.size();
       foundBefore_.actionTexts = context_.outline->actionTexts.size();
-      foundBefore_.tokens = context_.outline->tokens.size();
+      foundBefore_.tokens = context_.outline->tokens.mark();
     }
     std::int64_t line = reader_.line();
     int c = reader_.get();
@@ -98,9 +98,7 @@ bool Walk::parseItems() {
 }
 
 bool Walk::dropTokensOfFailedItem() {
-  if (context_.outline != nullptr && context_.outline->tokens.size() > foundBefore_.tokens) {
-    context_.outline->tokens.resize(foundBefore_.tokens);
-  }
+  if (context_.outline != nullptr) context_.outline->tokens.cutBackTo(foundBefore_.tokens);
   return false;
 }
 

@@ -61,7 +61,7 @@ class Walk {
     std::size_t warnings = 0;
     std::size_t uses = 0;
     std::size_t actionTexts = 0;
-    std::size_t tokens = 0;
+    TokenList::Mark tokens;
   };
 
   Definition& definition_;

@@ -133,14 +133,14 @@ const char* const kSemanticTokenModifiers[1] = {"declaration"};
 std::string semanticTokensOf(const CheckedText& checked) {
   std::string out = "{\"data\":[";
   TokenWriter writer(checked, out);
-  for (const Token& token : checked.outline.tokens) {
+  checked.outline.tokens.forEach([&](const Token& token) {
     Colour colour = kColours[static_cast<std::size_t>(token.kind)];
-    if (colour.type == None) continue;
+    if (colour.type == None) return;
     std::uint64_t end = token.end;
     // A key that starts a character of several bytes is coloured whole.
     if (token.kind == TokenKind::EventKey) end = token.begin + characterBytes(checked.text, token.begin);
     writer.add(token.begin, end, colour.type, colour.modifiers);
-  }
+  });
   out += "]}";
   return out;
 }

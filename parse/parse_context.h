@@ -79,7 +79,7 @@ struct ParseContext {
   // A token of the bytes [begin, end) of the file, when tokens are wanted; an empty one is
   // left out.
   void token(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
-    if (wantsTokens() && end > begin) outline->tokens.push_back({kind, begin, end});
+    if (wantsTokens()) outline->tokens.add(kind, begin, end);
   }
 
   // Records the first fault and returns it, for the caller to add notes and fix-its to;

@@ -20,13 +20,13 @@ std::vector<std::string> tokensOf(const std::string& text) {
   std::unique_ptr<lsp::CheckedText> checked = lsp::checkText(text);
   std::vector<std::string> list;
   std::uint64_t last = 0;
-  for (const Token& token : checked->outline.tokens) {
+  checked->outline.tokens.forEach([&](const Token& token) {
     EXPECT_LE(last, token.begin) << "tokens in file order";
     EXPECT_LT(token.begin, token.end);
     last = token.begin;
     list.push_back(std::string(kKindNames[static_cast<int>(token.kind)]) + ":" +
                    text.substr(token.begin, token.end - token.begin));
-  }
+  });
   return list;
 }
 
