@@ -3,7 +3,8 @@
 # tab counted to the next multiple of eight), and eglot knows `tarnvell --lsp` for the mode.
 # On the shipped examples, outline-minor-mode folds by the items (an item's continuation
 # lines, or a comment line's part of the file) and imenu lists the items from the mode's own
-# index, or from the language server's symbols while eglot manages the buffer.
+# index, or from the language server's symbols while eglot manages the buffer; the settings
+# that the mode's commentary gives are what eglot answers the server's question with.
 # Skipped (status 77) when Emacs is not installed.
 # Usage: bash editors_emacs.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
@@ -95,6 +96,10 @@ fi
 mkdir -p "$work/project"
 git -C "$work/project" init -q
 cp "$source_dir/examples/clike.def" "$source_dir/examples/sample.def" "$work/project/"
+cat > "$work/project/.dir-locals.el" <<'ELISP'
+((tarnvell-mode . ((eglot-workspace-configuration
+                    . (:tarnvell (:warnings ["no-unused-variable"] :maxErrors 10))))))
+ELISP
 cat > "$work/outline.el" <<'ELISP'
 (require 'seq)
 (require 'imenu)
@@ -144,7 +149,11 @@ cat > "$work/outline.el" <<'ELISP'
     (progn
       (apply #'eglot (eglot--guess-contact))
       (wait-until "eglot to manage the buffer" (lambda () (and (eglot-current-server) eglot--managed-mode)))
-      (say-index (funcall imenu-create-index-function) "sample.def with eglot: "))
+      (say-index (funcall imenu-create-index-function) "sample.def with eglot: ")
+      ;; The settings of the mode's commentary, as eglot answers the server's question.
+      (say "settings: %s" (jsonrpc--json-encode
+                           (eglot-handle-request (eglot-current-server) 'workspace/configuration
+                                                 :items (vector (list :section "tarnvell"))))))
   (when (eglot-current-server) (eglot-shutdown (eglot-current-server))))
 (with-temp-file (getenv "EMACS_OUTPUT")
   (insert (mapconcat #'identity (nreverse check-lines) "\n") "\n"))
@@ -206,6 +215,7 @@ sample.def with eglot: Property > vars: 3
 sample.def with eglot: Property > endstatement: 4
 sample.def with eglot: Function > begin: 5
 sample.def with eglot: Event > '{': 6
+settings: [{"warnings":["no-unused-variable"],"maxErrors":10}]
 EXPECTED
 if ! diff -u "$work/expected.txt" "$work/outline.txt"; then
   echo "FAIL: Emacs folds or lists the items otherwise than expected"

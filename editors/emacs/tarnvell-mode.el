@@ -21,6 +21,13 @@
 ;;   (require 'tarnvell-mode)
 ;;   (add-hook 'tarnvell-mode-hook #'eglot-ensure)   ; the language server, if wanted
 ;;   (add-hook 'tarnvell-mode-hook #'outline-minor-mode)   ; folding, if wanted
+;;
+;; The server asks the editor for its settings, the section `tarnvell': the warnings shown (the
+;; checker's -W names, in order) and the most faults reported in a file.  With eglot, give
+;; them in a project's .dir-locals.el:
+;;
+;;   ((tarnvell-mode . ((eglot-workspace-configuration
+;;                       . (:tarnvell (:warnings ["no-unused-variable"] :maxErrors 10))))))
 
 ;;; Code:
 
