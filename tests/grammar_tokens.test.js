@@ -7,11 +7,10 @@
 const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
-const oniguruma = require("vscode-oniguruma");
-const textmate = require("vscode-textmate");
 
 const [binary, sourceDir] = process.argv.slice(2);
-const grammarPath = path.join(sourceDir, "editors", "vscode", "syntaxes", "tarnvell.tmLanguage.json");
+// The grammar as VS Code loads it, shared with the extension's own tests.
+const { loadGrammar, INITIAL } = require(path.join(sourceDir, "editors", "vscode", "test", "textmate.js"));
 const examples = fs.readdirSync(path.join(sourceDir, "examples")).filter((name) => name.endsWith(".def")).sort();
 
 // The innermost scope that names a kind decides; a scope that names none (punctuation, the
@@ -43,22 +42,9 @@ function kindOfScopes(scopes) {
   return "";
 }
 
-async function loadGrammar() {
-  const wasm = fs.readFileSync(path.join(path.dirname(require.resolve("vscode-oniguruma")), "onig.wasm"));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async () => textmate.parseRawGrammar(fs.readFileSync(grammarPath, "utf8"), grammarPath),
-  });
-  return registry.loadGrammar("source.tarnvell");
-}
-
 // The grammar's kinds: for each line, one kind per UTF-16 unit.
 function grammarKinds(grammar, lines) {
-  let state = textmate.INITIAL;
+  let state = INITIAL;
   return lines.map((line) => {
     const result = grammar.tokenizeLine(line, state);
     state = result.ruleStack;

@@ -22,7 +22,7 @@ versions=$(node -e '
   "$source_dir/editors/vscode/package-lock.json") || exit 1
 cache=$build_dir/npm-cache/grammar
 if [ "$(cat "$cache/installed" 2>/dev/null)" != "$versions" ]; then
-  if ! timeout 15 npm ping >/dev/null 2>&1; then
+  if ! timeout 10 npm ping --fetch-retries=0 --fetch-timeout=5000 >/dev/null 2>&1; then
     echo "SKIP: the npm registry cannot be reached to install $versions"
     exit 77
   fi
