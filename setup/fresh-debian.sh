@@ -22,8 +22,8 @@ command -v git > /dev/null || skip "git is not installed"
 # The Debian mirror this machine uses (the first one its apt sources name), or Debian's own.
 mirror_of() {
   local suite=$1
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
-      2> /dev/null | awk -v suite="$suite" '
+  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
+      2> /dev/null || true; } | awk -v suite="$suite" '
     /^[[:space:]]*#/ { next }
     $1 == "deb" { uri = $2; if ($2 ~ /^\[/) uri = $3; if (uri ~ suite "/?$") { print uri; exit } }
     $1 == "URIs:" && $2 ~ suite "/?$" { print $2; exit }'
