@@ -1,7 +1,8 @@
 # The VS Code extension: its npm packages installed from its lock file, its TextMate grammar
 # run on the shipped examples by vscode-textmate on the Oniguruma engine, and the extension
 # built into a .vsix with @vscode/vsce that holds the manifest, the grammar, the client and
-# the client's library. Skipped (status 77) when node or npm is not installed.
+# the client's library. Skipped (status 77) when node or npm is not installed, or when the npm
+# registry cannot be reached.
 # Usage: bash editors_vscode.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -21,11 +22,8 @@ trap 'rm -rf "$work"' EXIT
     cp "$source_dir/editors/vscode/$file" "$work/vscode/$file"
   done
 cd "$work/vscode" || exit 1
-if ! npm ci --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1; then
-  echo "FAIL: npm ci"
-  cat "$work/npm.log"
-  exit 1
-fi
+source "$source_dir/tests/npm_ci.sh"
+npm_ci "$work/npm.log"
 
 TARNVELL_SOURCE_DIR=$source_dir node test/grammar.test.js || exit 1
 
