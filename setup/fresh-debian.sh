@@ -88,6 +88,12 @@ deb $mirror bookworm-updates main
 deb $security bookworm-security main
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
+# The certificate authorities this machine adds to Debian's (a network whose https passes a
+# proxy of its own needs them): npm and git inside the root trust what this machine trusts.
+if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates > /dev/null 2>&1
+fi
 mount_in proc /proc -t proc
 mount_in devpts /dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=620
 # The root's /dev/ptmx opens its own pseudo-terminals.
@@ -102,7 +108,7 @@ in_root() {
   "${cpus[@]}" chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
-in_root git clone -q /tmp/tarnvell.bundle /root/tarnvell
+in_root git -c advice.detachedHead=false clone -q /tmp/tarnvell.bundle /root/tarnvell
 rm "$root/tmp/tarnvell.bundle"
 
 for which in first second; do
@@ -113,5 +119,18 @@ for which in first second; do
   in_root bash -c 'cd /root/tarnvell && exec bash -euo pipefail -c "$1"' bash "$command" < /dev/null
   echo "   the $which command passed in $(elapsed "$step"); /usr in the root is now $(du -sh "$root/usr" | cut -f1)"
 done
-echo "   node in the root: $(in_root node --version), from $(in_root dpkg-query -W -f='${Package} ${Version}' nodejs)"
+echo "   node in the root: $(in_root node --version), from Debian's $(in_root dpkg-query -W -f='${Package} ${Version}' nodejs)"
+
+# The package as the README installs it, in the root with the libraries the build brought in
+# taken away again: apt must bring back what its Depends: names, and the program must start.
+echo "== fresh-debian: the Debian package, installed with apt where libutf8proc is not"
+step=$SECONDS
+in_root bash -euo pipefail -c '
+  cd /root/tarnvell/build && cpack -G DEB > /dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq libutf8proc-dev libutf8proc2 > /dev/null
+  ! dpkg-query -W -f="\${db:Status-Status}" libutf8proc2 2> /dev/null | grep -qx installed
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./tarnvell_1.00_*.deb > /dev/null
+  echo "   $(dpkg-query -W -f="\${Package} \${Version}: Depends: \${Depends}" tarnvell)"
+  echo "   $(tarnvell --version | head -n 1) (/usr/bin/tarnvell)"'
+echo "   $(elapsed "$step")"
 echo "== fresh-debian: both commands passed, in $(elapsed "$started") all told"
