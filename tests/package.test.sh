@@ -106,6 +106,9 @@ else
   fi
   if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null || ! shlibdeps=$(command -v dpkg-shlibdeps); then
     skipped+=("hiding dpkg-shlibdeps from cpack needs root, unshare and dpkg-shlibdeps itself")
+  elif ! namespace=$(unshare -m true 2>&1); then
+    # (in a chroot, say, whose root is no mount point)
+    skipped+=("hiding dpkg-shlibdeps from cpack needs a mount namespace of its own: $namespace")
   else
     # In a mount namespace of its own, dpkg-shlibdeps is an empty file that cannot be run.
     : > "$work/not-a-program"
