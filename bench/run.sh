@@ -201,7 +201,7 @@ gen_files() {
   # come from the benchmark's own generator, in a folder of their own.
   local source="../shared/bench/gen.py"
   if [ ! -f "$gen" ] || ! command -v python3 >/dev/null; then
-    gen=$generate dir=$build/gen-own source="the benchmark's own generator (gen.py or python3 is missing)"
+    gen=$generate dir=$build/gen-own source="the benchmark's own generator, as gen.py or python3 is missing here"
   fi
   # make_file SIZE_MB SHAPE FILE
   make_file() {
