@@ -126,7 +126,7 @@ else
 fi
 
 # lintian, as a distribution runs it: no error, and every warning it still gives is explained
-# in the README's section on the Debian package.
+# in the section on the Debian package of docs/development.md.
 if ! command -v lintian > /dev/null; then
   printf 'SKIP: %s\n' "${skipped[@]}" "lintian is not installed (the checks above passed)"
   exit 77
@@ -141,9 +141,9 @@ lintian --fail-on error --tag-display-limit 0 "$package" > "$work/lintian.log" \
 cat "$work/lintian.log"
 grep -v 'running with root privileges' "$work/lintian.errors" || true
 [ "$status" -eq 0 ] && ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
-section=$(sed -n '/^## Building a Debian package/,/^## /p' "$2/README.md")
+section=$(sed -n '/^## Building a Debian package/,/^## /p' "$2/docs/development.md")
 for tag in $(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$work/lintian.log" | sort -u); do
-  grep -qF "$tag" <<< "$section" || fail "the README does not explain lintian's warning $tag"
+  grep -qF "$tag" <<< "$section" || fail "docs/development.md does not explain lintian's warning $tag"
 done
 echo "lintian: no error"
 if [ ${#skipped[@]} -gt 0 ]; then
