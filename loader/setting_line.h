@@ -30,7 +30,6 @@ inline bool isSettingKeyword(std::string_view name) { return settingKeyword(name
 // Reads one setting line, its line end included; the reader stands at its first character.
 // The line's name goes into `nameCopy` and the place of each variable it declares into
 // `declaredAt`, when they are given. False at a fault, which the context then holds.
-
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
                      std::string* nameCopy, std::vector<Place>* declaredAt);
 
