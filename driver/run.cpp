@@ -144,6 +144,9 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   LoadOptions loading = load;
   loading.jobs = threads;
   loading.team = standing.team.get();
+  // Pages into a pipe are drawn from the trees kept as they were checked; the pager searches
+  // the statements' bytes and keeps those.
+  loading.drawingsOnly = terminal == nullptr;
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
   Diagnostics found = view.definition.load(std::move(source), loading);

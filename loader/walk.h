@@ -65,6 +65,7 @@ class Walk {
   };
 
   Definition& definition_;
+  std::string treeSteps_;  // the steps of the statement now read, where drawings are kept
   LineReader& reader_;
   ParseContext& context_;
   WalkNotes* notes_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "pattern/tree_log.h"
 #include "reader/char_class.h"
 #include "reader/scratch.h"
 
@@ -84,13 +85,15 @@ struct Current {
   int links = 0;
 };
 
-// Compiled twice: with tokens for an editor's outline, and without, so that a check that
-// wants none pays nothing for them.
-template <bool kTokens>
+// Compiled with tokens for an editor's outline or without, and with the steps that build the
+// tree kept for its drawing or without, so that a check that wants neither pays nothing for
+// them.
+template <bool kTokens, bool kSteps>
 class StatementParser {
  public:
-  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
-      : context_(context), reader_(context.reader), gathered_(gathered),
+  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine,
+                  std::string* log)
+      : context_(context), reader_(context.reader), gathered_(gathered), log_(log),
         statementLine_(statementLine),
         statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
@@ -163,6 +166,7 @@ class StatementParser {
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
+  std::string* log_;  // where the building steps go; none: they are not kept
   std::int64_t statementLine_;
   std::uint64_t statementBegin_;  // the statement's leading '.'
   // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
@@ -179,8 +183,8 @@ class StatementParser {
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
-template <bool kTokens>
-bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {
     ++current.links;
@@ -189,15 +193,15 @@ bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
   return failTooManyLinks();
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failTooManyLinks() {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failTooManyLinks() {
   std::uint64_t at = reader_.position();
   context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
   return false;
 }
 
-template <bool kTokens>
-PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+PatternNode* StatementParser<kTokens, kSteps>::linked(const Current& current, SlotKind kind) {
   if (current.node == nullptr) return nullptr;
   Arena& arena = *context_.arena;
   switch (kind) {
@@ -208,20 +212,21 @@ PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind k
   }
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::storeText(Current& current) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::storeText(Current& current) {
   if (current.hasText) {
     if (!recordLink(current, SlotKind::Continuation)) return false;
     current = {linked(current, SlotKind::Continuation)};
   }
   if (current.node != nullptr) current.node->setText(*context_.arena, gathered_);
+  if constexpr (kSteps) logText(*log_, gathered_);
   current.hasText = true;
   gathered_.clear();
   return true;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::noteOpenPart() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::noteOpenPart() {
   const OpenPart& innermost = open_.back();
   context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
                   innermost.at, statementBegin_, statementLine_);
@@ -229,8 +234,8 @@ void StatementParser<kTokens>::noteOpenPart() {
 
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failAtEnd(PartKind part) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failAtEnd(PartKind part) {
   context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
                          part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
   std::uint64_t end = reader_.position();
@@ -249,8 +254,8 @@ bool StatementParser<kTokens>::failAtEnd(PartKind part) {
   return false;
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char command) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failOpenAtCommand(ErrorCode code, unsigned char command) {
   failAtCommand(code);
   std::uint64_t at = reader_.position() - 2;
   bool inOptional = false;
@@ -264,8 +269,8 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   return false;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
                           ") begins with '.': its \"?.\" was probably written \".\", and the "
@@ -281,8 +286,8 @@ void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
   }
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Current& current, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::command(Current& current, PartKind part, int depth) {
   std::uint64_t questionAt = justTaken();
   unsigned char d = next();
   previous_ = d;
@@ -306,6 +311,7 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Curren
     tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
+    if constexpr (kSteps) logStep(*log_, TreeStep::Event);
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
     if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
     previous_ = '.';
@@ -314,8 +320,8 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Curren
   return partCommand(current, part, depth, d, questionAt);
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Current& current, PartKind part, int depth,
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::partCommand(Current& current, PartKind part, int depth,
                                                    unsigned char d, std::uint64_t questionAt) {
   Cell cell = commandCell(d, part);
   if (cell.step != Step::Fail) tokenAfterText(TokenKind::PartBracket, questionAt, reader_.position());
@@ -329,16 +335,19 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
       bool choice = cell.step == Step::OpenChoice;
       SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
       if (!recordLink(current, kind)) return Next::Failed;
+      if constexpr (kSteps) logStep(*log_, choice ? TreeStep::Choice : TreeStep::Optional);
       open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
       if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
         return Next::Failed;
       }
       open_.pop_back();
+      if constexpr (kSteps) logStep(*log_, TreeStep::Close);
       gathered_.clear();
       return Next::Read;
     }
     case Step::NextAlternative:
       if (!recordLink(current, SlotKind::Alternative)) return Next::Failed;
+      if constexpr (kSteps) logStep(*log_, TreeStep::Alternative);
       current = {linked(current, SlotKind::Alternative)};
       return Next::Read;
     case Step::ClosePart:
@@ -359,8 +368,8 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
   return Next::Read;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::dot() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::dot() {
   std::uint64_t at = reader_.position() - 1;
   unsigned char second = next();
   unsigned char third = next();
@@ -377,8 +386,8 @@ void StatementParser<kTokens>::dot() {
   previous_ = '.';
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::parsePart(PatternNode* first, PartKind part, int depth) {
   Current current{first};
   gathered_.clear();
   for (;;) {
@@ -407,7 +416,7 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
       default:
         textGoesOn();
         // Checking alone keeps no text: only the run's last character matters.
-        if (context_.building()) {
+        if (kSteps || context_.building()) {
           gathered_.push_back(static_cast<char>(c));
           reader_.appendUntil(gathered_, kTextStops);
           previous_ = static_cast<unsigned char>(gathered_.back());
@@ -421,12 +430,20 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
 
 }  // namespace
 
-bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine,
+                      std::string* log) {
   ScratchString gathered(ScratchUse::PatternText);
-  if (context.wantsTokens()) {
-    return StatementParser<true>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  std::string& text = gathered.text;
+  if (log != nullptr) {
+    if (context.wantsTokens()) {
+      return StatementParser<true, true>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+    }
+    return StatementParser<false, true>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
   }
-  return StatementParser<false>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  if (context.wantsTokens()) {
+    return StatementParser<true, false>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+  }
+  return StatementParser<false, false>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell
