@@ -48,13 +48,23 @@ constexpr CommandRow kCommands[] = {
     {'.', {{Step::EndStatement},           fail(err::OptionalNotTerminated), fail(err::ChoiceNotTerminated)}},
 };
 
-// The cell for "?" and `command`; a character that no row holds is error 2 in every part.
-Cell commandCell(unsigned char command, PartKind part) {
-  for (const CommandRow& row : kCommands) {
-    if (static_cast<unsigned char>(row.command) == command) return row.cells[part];
+// The rows by command character, every byte with a cell: a character that no row holds is
+// error 2 in every part.
+struct CommandTable {
+  Cell cells[256][3];
+  constexpr CommandTable() : cells{} {
+    for (auto& byCharacter : cells) {
+      for (Cell& cell : byCharacter) cell = fail(err::UnsupportedKeyFunction);
+    }
+    for (const CommandRow& row : kCommands) {
+      for (int part = 0; part < 3; ++part) cells[static_cast<unsigned char>(row.command)][part] = row.cells[part];
+    }
   }
-  return fail(err::UnsupportedKeyFunction);
-}
+};
+constexpr CommandTable kCommandTable;
+
+// The cell for "?" and `command`.
+Cell commandCell(unsigned char command, PartKind part) { return kCommandTable.cells[command][part]; }
 
 // What an escape "\x" adds to the text; 0 for a character that no escape holds.
 unsigned char escapedByte(unsigned char c) {
