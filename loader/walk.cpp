@@ -230,7 +230,7 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   reader_.position() - 1);
   }
   std::string_view bytes = reader_.held(begin + 1, end);
-  statements.add(statements.drawingsOnly() ? std::string_view(treeSteps_) : bytes, begin, line, variablesBefore);
+  statements.add(statements.drawingsOnly() ? treeSteps_.bytes() : bytes, begin, line, variablesBefore);
   if (context_.wantsTokens()) record(ItemKind::Statement, begin, line, statementName(bytes));
   return true;
 }

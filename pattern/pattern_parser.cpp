@@ -102,8 +102,8 @@ template <bool kTokens, bool kSteps>
 class StatementParser {
  public:
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine,
-                  std::string* log)
-      : context_(context), reader_(context.reader), gathered_(gathered), log_(log),
+                  TreeSteps* steps)
+      : context_(context), reader_(context.reader), gathered_(gathered), steps_(steps),
         statementLine_(statementLine),
         statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
@@ -176,7 +176,7 @@ class StatementParser {
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
-  std::string* log_;  // where the building steps go; none: they are not kept
+  TreeSteps* steps_;  // where the building steps go; none: they are not kept
   std::int64_t statementLine_;
   std::uint64_t statementBegin_;  // the statement's leading '.'
   // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
@@ -229,7 +229,7 @@ bool StatementParser<kTokens, kSteps>::storeText(Current& current) {
     current = {linked(current, SlotKind::Continuation)};
   }
   if (current.node != nullptr) current.node->setText(*context_.arena, gathered_);
-  if constexpr (kSteps) logText(*log_, gathered_);
+  if constexpr (kSteps) steps_->text(gathered_);
   current.hasText = true;
   gathered_.clear();
   return true;
@@ -321,7 +321,7 @@ typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>
     tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
-    if constexpr (kSteps) logStep(*log_, TreeStep::Event);
+    if constexpr (kSteps) steps_->step(TreeStep::Event);
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
     if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
     previous_ = '.';
@@ -345,19 +345,19 @@ typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>
       bool choice = cell.step == Step::OpenChoice;
       SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
       if (!recordLink(current, kind)) return Next::Failed;
-      if constexpr (kSteps) logStep(*log_, choice ? TreeStep::Choice : TreeStep::Optional);
+      if constexpr (kSteps) steps_->step(choice ? TreeStep::Choice : TreeStep::Optional);
       open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
       if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
         return Next::Failed;
       }
       open_.pop_back();
-      if constexpr (kSteps) logStep(*log_, TreeStep::Close);
+      if constexpr (kSteps) steps_->step(TreeStep::Close);
       gathered_.clear();
       return Next::Read;
     }
     case Step::NextAlternative:
       if (!recordLink(current, SlotKind::Alternative)) return Next::Failed;
-      if constexpr (kSteps) logStep(*log_, TreeStep::Alternative);
+      if constexpr (kSteps) steps_->step(TreeStep::Alternative);
       current = {linked(current, SlotKind::Alternative)};
       return Next::Read;
     case Step::ClosePart:
@@ -441,19 +441,19 @@ bool StatementParser<kTokens, kSteps>::parsePart(PatternNode* first, PartKind pa
 }  // namespace
 
 bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine,
-                      std::string* log) {
+                      TreeSteps* steps) {
   ScratchString gathered(ScratchUse::PatternText);
   std::string& text = gathered.text;
-  if (log != nullptr) {
+  if (steps != nullptr) {
     if (context.wantsTokens()) {
-      return StatementParser<true, true>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+      return StatementParser<true, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
     }
-    return StatementParser<false, true>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+    return StatementParser<false, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
   }
   if (context.wantsTokens()) {
-    return StatementParser<true, false>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+    return StatementParser<true, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
   }
-  return StatementParser<false, false>(context, text, statementLine, log).parsePart(first, StatementLevel, 0);
+  return StatementParser<false, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell

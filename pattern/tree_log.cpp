@@ -3,17 +3,17 @@
 // Open parts are held in the arena, not on the stack, however deep they nest.
 #include "pattern/tree_log.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tarnvell {
 
-void logText(std::string& log, std::string_view text) {
-  logStep(log, TreeStep::Text);
-  std::size_t length = text.size();
-  while (length >= 0x80) {
-    log.push_back(static_cast<char>(0x80 | (length & 0x7F)));
-    length >>= 7;
-  }
-  log.push_back(static_cast<char>(length));
-  log.append(text);
+void TreeSteps::grow(std::size_t more) {
+  std::size_t capacity = std::max<std::size_t>({capacity_ * 2, size_ + more, 256});
+  auto bytes = std::make_unique<char[]>(capacity);
+  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
+  capacity_ = capacity;
 }
 
 namespace {
@@ -26,13 +26,13 @@ struct OpenPart {
 
 }  // namespace
 
-const PatternNode* treeFromLog(std::string_view log, Arena& arena) {
+const PatternNode* treeFromLog(std::string_view steps, Arena& arena) {
   PatternNode* root = arena.make<PatternNode>();
   PatternNode* node = root;
   bool hasText = false;  // whether the current node holds its text yet
   OpenPart* open = nullptr;
-  const char* at = log.data();
-  const char* end = at + log.size();
+  const char* at = steps.data();
+  const char* end = at + steps.size();
   while (at < end) {
     auto step = static_cast<TreeStep>(*at++);
     switch (step) {
