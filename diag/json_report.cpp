@@ -99,7 +99,8 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
     Json list = Json::array();
     for (const FixIt& fixIt : fixIts) {
       list.push_back(Json{{"offset", fixIt.offset}, {"length", fixIt.length},
-                          {"replacement", marked(fixIt.replacement)}});
+                          {"replacement", marked(fixIt.replacement)},
+                          {"applicability", fixIt.machineApplicable ? "machine-applicable" : "maybe-incorrect"}});
     }
     diagnostic["fixits"] = std::move(list);
   }

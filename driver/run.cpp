@@ -22,6 +22,7 @@
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
+#include "loader/fix_it_check.h"
 #include "loader/thread_team.h"
 
 namespace tarnvell {
@@ -138,7 +139,11 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   loading.team = standing.team.get();
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
+  HeldBytes held;
+  bool checksFixIts = options.format != ReportFormat::Classic;
+  if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
   Diagnostics found = view.definition.load(std::move(source), loading);
+  if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     writeClassicWarnings(sinks, name, found);
@@ -192,8 +197,8 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 // on; a few batches may wait for it.
 class ShownWarnings final : public WarningStream {
  public:
-  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
-      : sinks_(sinks), name_(name), options_(options) {}
+  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options, HeldBytes& held)
+      : sinks_(sinks), name_(name), options_(options), held_(held) {}
   ~ShownWarnings() { finish(); }
   ShownWarnings(const ShownWarnings&) = delete;
   ShownWarnings& operator=(const ShownWarnings&) = delete;
@@ -203,6 +208,7 @@ class ShownWarnings final : public WarningStream {
     batch.warnings = std::move(warnings);
     keepShownWarnings(batch, options_);
     if (batch.warnings.empty()) return;
+    checkFixItsOf(batch);
     if (written_ == 0) {
       // After what standard output holds so far, so that the two keep their order.
       if (!sinks_.out.flush()) return;
@@ -241,6 +247,16 @@ class ShownWarnings final : public WarningStream {
  private:
   static constexpr std::size_t kQueued = 4;
 
+  // Their fix-its, checked against the text read so far (the file's first bytes), as many as
+  // the file's whole check may.
+  void checkFixItsOf(Diagnostics& batch) {
+    bool any = std::any_of(batch.warnings.begin(), batch.warnings.end(),
+                           [](const Warning& warning) { return !warning.fixIts.empty(); });
+    if (!any) return;
+    bool whole = false;
+    std::string text = held_.copy(whole);
+    checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics));
+  }
   void write(const std::vector<Warning>& batch) {
     for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
   }
@@ -264,6 +280,8 @@ class ShownWarnings final : public WarningStream {
   RunSinks& sinks_;
   const std::string& name_;
   const Options& options_;
+  HeldBytes& held_;
+  std::size_t checked_ = 0;  // diagnostics whose fix-its were checked
   std::size_t written_ = 0;
   std::thread writer_;
   std::mutex mutex_;
@@ -288,14 +306,18 @@ int checkNames(RunSinks& sinks, const Options& options) {
     std::string reason;
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
     const std::string& shownName = reportedName(options, name);
-    ShownWarnings streamed(sinks, shownName, options);
+    HeldBytes held;
+    ShownWarnings streamed(sinks, shownName, options, held);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
       if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
+      bool checksFixIts = options.format != ReportFormat::Classic;
+      if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
       streamed.finish();
+      if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {

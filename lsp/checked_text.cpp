@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loader/fix_it_check.h"
+
 namespace tarnvell::lsp {
 
 namespace {
@@ -37,6 +39,7 @@ std::unique_ptr<CheckedText> checkText(std::string_view text) {
   // A statement is drawn from the text itself.
   options.keepStatements = false;
   checked->diagnostics = checked->definition->load(std::make_unique<ViewSource>(text), options);
+  checkFixIts(text, true, checked->diagnostics);
   return checked;
 }
 
