@@ -18,6 +18,7 @@
 #include "diag/classic_report.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
+#include "diag/sarif_report.h"
 #include "driver/help_text.h"
 #include "driver/options.h"
 #include "listing/definition_view.h"
@@ -74,7 +75,15 @@ DefinitionCounts countsOf(const Definition& definition) {
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
 void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
-                 const Definition* loaded, const Options& options) {
+                 const Definition* loaded, const Options& options, SarifLog* sarif = nullptr,
+                 std::string_view text = {}) {
+  if (options.format == ReportFormat::Sarif) {
+    // A view's log is of its one file; a check's, of every file, is written at its end.
+    SarifLog own;
+    (sarif != nullptr ? *sarif : own).add(name, found, text);
+    if (sarif == nullptr) sinks.out.write(own.text());
+    return;
+  }
   if (options.format == ReportFormat::Gnu) {
     if (found.sound() && found.warnings.empty()) return;
     if (!sinks.out.flush()) return;
@@ -156,7 +165,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
       return 255;
     }
   } else {
-    writeReport(sinks, name, found, &view.definition, options);
+    writeReport(sinks, name, found, &view.definition, options, nullptr, held.bytes);
     if (failed(found, options)) return 255;
   }
   if (sinks.failed()) return 255;
@@ -300,6 +309,7 @@ int checkNames(RunSinks& sinks, const Options& options) {
   load.keepStatements = false;  // a check draws nothing
   ThreadTeam team(static_cast<unsigned>(load.jobs));
   load.team = &team;
+  SarifLog sarif;
   for (const std::string& name : options.names) {
     Diagnostics found;
     Definition definition;
@@ -312,7 +322,9 @@ int checkNames(RunSinks& sinks, const Options& options) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
-      if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
+      if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic) {
+        loading.warningStream = &streamed;
+      }
       bool checksFixIts = options.format != ReportFormat::Classic;
       if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
@@ -324,12 +336,14 @@ int checkNames(RunSinks& sinks, const Options& options) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
     } else {
-      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options, &sarif,
+                  held.bytes);
     }
     if (streamed.written() > 0) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
   }
+  if (options.format == ReportFormat::Sarif) sinks.out.write(sarif.text());
   return status;
 }
 
