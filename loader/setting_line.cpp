@@ -151,7 +151,9 @@ void quoteValue(SettingLine& setting, std::size_t valueStart) {
     replace(end, 0, "\"");
     return;
   }
-  replace(lineEnd, 0, "\"");
+  std::uint64_t at = setting.offsetOf(lineEnd);
+  if (at > 0 && context.reader.held(at - 1, at) == "\r") --at;
+  context.fixAt(at, 0, "\"");
 }
 
 // Values start right after the '=' or a ','; the first character there stands for the opening

@@ -25,37 +25,37 @@ const Mistake kMistakes[] = {
      "vars = depth\n.'{' depth+1.\n",
          "t.def:2:6: error: unknown name 'dpeth' (did you mean the variable 'depth'?)\n"
          "     2 | .'{' dpeth+1.\n"
-         "       |      ^\n"
+         "       |      ^~~~~\n"
          "fix-it: replace 'dpeth' with 'depth'\n"},
     {"VariableInAnotherCase", "vars = depth\n.'{' Depth+1.\n",
      "vars = depth\n.'{' depth+1.\n",
          "t.def:2:6: error: unknown name 'Depth' (did you mean the variable 'depth'?)\n"
          "     2 | .'{' Depth+1.\n"
-         "       |      ^\n"
+         "       |      ^~~~~\n"
          "fix-it: replace 'Depth' with 'depth'\n"},
     {"MisspeltFunction", ".'x' pu(\"x\").\n",
      ".'x' put(\"x\").\n",
          "t.def:1:6: error: unknown name 'pu' (did you mean the function 'put'?)\n"
          "     1 | .'x' pu(\"x\").\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: replace 'pu' with 'put'\n"},
     {"MisspeltVariableInAPut", "vars = depth\n.'x' put(dept).\n",
      "vars = depth\n.'x' put(depth).\n",
          "t.def:2:10: error: unknown name 'dept' (did you mean the variable 'depth'?)\n"
          "     2 | .'x' put(dept).\n"
-         "       |          ^\n"
+         "       |          ^~~~\n"
          "fix-it: replace 'dept' with 'depth'\n"},
     {"MisspeltVariableInACondition", "vars = depth\n.'x' if(dpth>0)<depth-1>.\n",
      "vars = depth\n.'x' if(depth>0)<depth-1>.\n",
          "t.def:2:9: error: unknown name 'dpth' (did you mean the variable 'depth'?)\n"
          "     2 | .'x' if(dpth>0)<depth-1>.\n"
-         "       |         ^\n"
+         "       |         ^~~~\n"
          "fix-it: replace 'dpth' with 'depth'\n"},
     {"MisspeltIf", "vars = depth\n.'x' iff(depth>0)<depth-1>.\n",
      "vars = depth\n.'x' if(depth>0)<depth-1>.\n",
          "t.def:2:6: error: unknown name 'iff' (did you mean 'if'?)\n"
          "     2 | .'x' iff(depth>0)<depth-1>.\n"
-         "       |      ^\n"
+         "       |      ^~~\n"
          "fix-it: replace 'iff' with 'if'\n"},
     {"DoubleEqualsInACondition", "vars = depth\n.'x' if(depth==0)<depth+1>.\n",
      "vars = depth\n.'x' if(depth=0)<depth+1>.\n",
@@ -79,7 +79,7 @@ const Mistake kMistakes[] = {
      "vars = depth\n.'x' if(depth>0)< depth=0>.\n",
          "t.def:2:18: error: '<' expected\n"
          "     2 | .'x' if(depth>0) depth=0>.\n"
-         "       |                  ^\n"
+         "       |                  ^~~~~\n"
          "fix-it: insert '<' at 2:17\n"},
     {"IfWithoutItsGreater", "vars = depth\n.'x' if(depth>0)<depth=0.\n",
      "vars = depth\n.'x' if(depth>0)<depth=0>.\n",
@@ -89,7 +89,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(depth>0)<depth=0.\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"BlankAfterAnEventsDot", ".'{' put(\"{\"). \n",
      ".'{' put(\"{\").\n",
          "t.def:1:15: error: illegal character found: the blank after the event definition's closing '.' begins no item\n"
@@ -100,7 +100,7 @@ const Mistake kMistakes[] = {
      ".'{' put(\"{\").\n",
          "t.def:1:15: error: illegal character found: the tab after the event definition's closing '.' begins no item\n"
          "     1 | .'{' put(\"{\").\t\n"
-         "       |               ^\n"
+         "       |               ^~\n"
          "fix-it: remove '\\t'\n"},
     {"SecondBlankAfterAStatement", ".begin?.  \n",
      ".begin?. \n",
@@ -112,25 +112,25 @@ const Mistake kMistakes[] = {
      "tabs = 4\n",
          "t.def:1:1: error: illegal character found: a line may not begin with a blank (blanks are never skipped at the start of an item)\n"
          "     1 |   tabs = 4\n"
-         "       | ^\n"
+         "       | ^~\n"
          "fix-it: remove '  '\n"},
     {"MisspeltVariableName", "tabz = 4\n",
      "tabs = 4\n",
          "t.def:1:1: error: unknown name 'tabz': neither a setting keyword nor a variable (did you mean 'tabs'?)\n"
          "     1 | tabz = 4\n"
-         "       | ^\n"
+         "       | ^~~~\n"
          "fix-it: replace 'tabz' with 'tabs'\n"},
     {"MisspeltKeyword", "endstatment =\";\"\n",
      "endstatement =\";\"\n",
          "t.def:1:1: error: unknown name 'endstatment': neither a setting keyword nor a variable (did you mean 'endstatement'?)\n"
          "     1 | endstatment =\";\"\n"
-         "       | ^\n"
+         "       | ^~~~~~~~~~~\n"
          "fix-it: replace 'endstatment' with 'endstatement'\n"},
     {"KeywordInAnotherCase", "EndStatement =\";\"\n",
      "endstatement =\";\"\n",
          "t.def:1:1: error: unknown name 'EndStatement': neither a setting keyword nor a variable (did you mean 'endstatement'?)\n"
          "     1 | EndStatement =\";\"\n"
-         "       | ^\n"
+         "       | ^~~~~~~~~~~~\n"
          "fix-it: replace 'EndStatement' with 'endstatement'\n"},
     {"MissingEquals", "tabs 4\n",
      "tabs = 4\n",
@@ -160,13 +160,13 @@ const Mistake kMistakes[] = {
      "onelinecomm =\"//\"\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
+         "       |              ^~~\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
+         "       |              ^~~\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"FileEndsInsideAStatement", ".begin?[?$?]\n",
      ".begin?[?$?]?.\n",
@@ -181,38 +181,38 @@ const Mistake kMistakes[] = {
      ".a?(b?/c?)?.\n",
          "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?(b?/c?.\n"
-         "       |         ^\n"
+         "       |         ^~\n"
          "fix-it: insert '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?/c?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"OptionalPartLeftOpen", ".a?[b?(c?)d?.\n",
      ".a?[b?(c?)d?]?.\n",
          "t.def:1:12: error: optional part not terminated\n"
          "     1 | .a?[b?(c?)d?.\n"
-         "       |            ^\n"
+         "       |            ^~\n"
          "fix-it: insert '?]'\n"
          "t.def:1:3: note: the optional part began here\n"
          "     1 | .a?[b?(c?)d?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"OptionalClosingAChoicePart", ".a?(b?]?.\n",
      ".a?(b?)?.\n",
          "t.def:1:6: error: choice part not terminated\n"
          "     1 | .a?(b?]?.\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: replace '?]' with '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?]?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"ChoicePartLeftOpenInAnOptionalOne", ".a?[b?(c?]?.\n",
      ".a?[b?(c?)?]?.\n",
          "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?[b?(c?]?.\n"
-         "       |         ^\n"
+         "       |         ^~\n"
          "fix-it: insert '?)'\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c?]?.\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"FileEndsInsideNestedParts", ".a?[b?(c\n",
      ".a?[b?(c?)?]?.\n",
          "t.def:2:1: error: choice part not terminated\n"
@@ -221,7 +221,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '?)?]?.' at 1:9\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "t.def:1:1: note: the keyword statement began here\n"
          "     1 | .a?[b?(c\n"
          "       | ^\n"},
@@ -235,7 +235,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '.?]?.' at 3:8\n"
          "t.def:3:1: note: the optional part began here\n"
          "     3 | ?[x?d+1\n"
-         "       | ^\n"
+         "       | ^~\n"
          "t.def:2:1: note: the keyword statement began here\n"
          "     2 | .begin\n"
          "       | ^\n"},
@@ -247,19 +247,19 @@ const Mistake kMistakes[] = {
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(d=1)<d+1\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "t.def:2:6: note: the action text began here, and the file ends before its closing '.'\n"
          "     2 | .'x' if(d=1)<d+1\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"ActionsRightAfterTheKey", ".'x'put(\"x\").\n",
      ".'x' put(\"x\").\n",
          "t.def:1:6: error: unsupported key function\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: insert ' ' at 1:5\n"
          "t.def:1:5: note: the character 'p' after the key's closing apostrophe is passed over unread\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |     ^\n"},
+         "       |     ^~~\n"},
 };
 
 class Mistakes : public testing::TestWithParam<Mistake> {};
