@@ -48,14 +48,14 @@ bool opensValue(std::string_view rest) {
 
 std::size_t faultExtent(const Fault& fault) {
   const Place& place = fault.place;
+  if (fault.code == err::QuoteExpected &&
+      opensValue(std::string_view(place.sourceLine).substr(std::min(place.indexInLine, place.sourceLine.size())))) {
+    return restOfLine(place);
+  }
   for (const FixIt& fixIt : fault.fixIts) {
     if (fixIt.offset == place.offset && !fixIt.replaced.empty()) {
       return std::min(fixIt.replaced.size(), restOfLine(place));
     }
-  }
-  if (fault.code == err::QuoteExpected &&
-      opensValue(std::string_view(place.sourceLine).substr(std::min(place.indexInLine, place.sourceLine.size())))) {
-    return restOfLine(place);
   }
   return extentAt(place);
 }

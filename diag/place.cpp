@@ -67,6 +67,9 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
     rest.remove_prefix(1);
     ++offset;
   }
+  // A place inside a character of several bytes is the character's.
+  std::uint64_t before = std::max({start, offset >= 3 ? offset - 3 : 0, reader.heldFrom()});
+  if (before < offset) offset = before + characterStart(reader.held(before, end), offset - before);
   place.offset = offset;
   std::string_view between = reader.held(std::min(offset, anchorOffset), std::max(offset, anchorOffset));
   auto feeds = static_cast<std::int64_t>(std::count(between.begin(), between.end(), '\n'));
