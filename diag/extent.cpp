@@ -8,14 +8,13 @@
 
 #include "console/utf8_text.h"
 #include "diag/place.h"
+#include "reader/char_class.h"
 
 namespace tarnvell {
 
 namespace {
 
-bool isWordByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool isWordByte(unsigned char c) { return classify(c) == CharClass::Word; }
 
 std::size_t extentAt(const Place& place) {
   std::string_view line = place.sourceLine;

@@ -68,8 +68,8 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
     ++offset;
   }
   // A place inside a character of several bytes is the character's.
-  std::uint64_t before = std::max({start, offset >= 3 ? offset - 3 : 0, reader.heldFrom()});
-  if (before < offset) offset = before + characterStart(reader.held(before, end), offset - before);
+  std::uint64_t back = std::max({start, offset >= 3 ? offset - 3 : 0, reader.heldFrom()});
+  if (back < offset) offset = back + characterStart(reader.held(back, end), offset - back);
   place.offset = offset;
   std::string_view between = reader.held(std::min(offset, anchorOffset), std::max(offset, anchorOffset));
   auto feeds = static_cast<std::int64_t>(std::count(between.begin(), between.end(), '\n'));

@@ -270,6 +270,7 @@ struct Check {
 
 std::vector<Edit> editsOf(const std::vector<FixIt>& fixIts) {
   std::vector<Edit> edits;
+  edits.reserve(fixIts.size());
   for (const FixIt& fixIt : fixIts) edits.push_back({fixIt.offset, fixIt.length, &fixIt.replacement});
   return edits;
 }
