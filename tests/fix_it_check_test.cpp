@@ -7,6 +7,8 @@
 
 #include "loader/definition.h"
 #include "loader/fix_it_check.h"
+#include "lsp/checked_text.h"
+#include "lsp/features.h"
 
 namespace tarnvell::test {
 namespace {
@@ -87,6 +89,20 @@ TEST(FixItCheck, NoEditSplitsACharacterNorReachesPastTheTextHeld) {
   checkFixIts(std::string_view(longer).substr(0, text.size() - 2), false, cut);
   EXPECT_TRUE(cut.fault->fixIts.empty());
   EXPECT_EQ(cut.fault->notes.front().message, "perhaps insert '?)'");
+}
+
+// The language server prefers a quick fix only when it is machine-applicable.
+TEST(FixItCheck, QuickFixesArePreferredOnlyWhenMachineApplicable) {
+  const std::string text = ".a?(b?.\n";
+  for (bool withSecondWay : {false, true}) {
+    lsp::CheckedText checked(text);
+    checked.diagnostics = loaded(text);
+    if (withSecondWay) checked.diagnostics.warnings.push_back(droppingTheChoicePart(checked.diagnostics));
+    checkFixIts(text, true, checked.diagnostics);
+    nlohmann::json actions = lsp::codeActionsIn(checked, "file:///t.def", 0, text.size());
+    ASSERT_EQ(actions.size(), withSecondWay ? 2u : 1u);
+    for (const nlohmann::json& action : actions) EXPECT_EQ(action.at("isPreferred"), !withSecondWay);
+  }
 }
 
 }  // namespace
