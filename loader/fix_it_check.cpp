@@ -143,9 +143,12 @@ struct Findings {
   Outline outline;
 };
 
-std::unique_ptr<Findings> loadText(std::string_view text) {
+// A load of `text` (a stretch that begins where an item may), the variables declared before
+// it declared first.
+std::unique_ptr<Findings> loadText(std::string_view text, const std::vector<std::string>& declared = {}) {
   auto findings = std::make_unique<Findings>();
   Definition definition;
+  for (const std::string& name : declared) definition.variables.declare(name);
   LoadOptions options;
   options.warnings = true;
   options.outline = &findings->outline;
@@ -178,12 +181,35 @@ struct Check {
   std::vector<Item> apparent;
   std::unique_ptr<Findings> original;
 
-  // Whether `fixed`, loaded up to `to` in its own offsets, is sound in every stretch.
+  // Where a load that is to read the stretches from `from` on may begin: where the item that
+  // holds `from` begins, or the one before ends, and the variables declared before that.
+  std::uint64_t readingStart(std::uint64_t from, std::vector<std::string>& declared) const {
+    std::uint64_t start = 0;
+    for (const ItemSpan& item : original->outline.items) {
+      if (item.begin > from) break;
+      start = item.end <= from ? item.end : item.begin;
+    }
+    for (const VariableSpan& variable : original->outline.variables) {
+      if (variable.line != 0 && variable.nameOffset < start) declared.push_back(variable.name);
+    }
+    return start;
+  }
+
+  // Whether `fixed`, loaded up to the end of the last stretch, is sound in every stretch.
   bool sound(const FixedText& fixed, const std::vector<Candidate*>& stretches) const {
     std::uint64_t to = 0;
-    for (const Candidate* each : stretches) to = std::max(to, each->to);
+    std::uint64_t from = stretches.front()->from;
+    for (const Candidate* each : stretches) {
+      to = std::max(to, each->to);
+      from = std::min(from, each->from);
+    }
+    std::vector<std::string> declared;
+    std::uint64_t start = readingStart(from, declared);
+    std::uint64_t fixedStart = fixed.toFixed(start);
     std::uint64_t fixedTo = std::min<std::uint64_t>(fixed.toFixed(to), fixed.text.size());
-    std::unique_ptr<Findings> again = loadText(std::string_view(fixed.text).substr(0, fixedTo));
+    std::unique_ptr<Findings> again =
+        loadText(std::string_view(fixed.text).substr(fixedStart, fixedTo - fixedStart), declared);
+    auto toOriginal = [&](std::uint64_t at) { return fixed.toOriginal(fixedStart + at); };
     const Diagnostics& found = again->found;
     if (found.readError) return false;
     std::vector<const Fault*> faults;
@@ -197,19 +223,19 @@ struct Check {
       return false;
     };
     for (const Fault* fault : faults) {
-      std::uint64_t at = fixed.toOriginal(fault->place.offset);
+      std::uint64_t at = toOriginal(fault->place.offset);
       if (inStretch(at) || !hadFault(fault->code, at)) return false;
     }
     for (const Warning& warning : found.warnings) {
       if (warning.name == "unused-variable") continue;
-      std::uint64_t at = fixed.toOriginal(warning.place.offset);
+      std::uint64_t at = toOriginal(warning.place.offset);
       if (inStretch(at) && !hadWarning(warning.name, at, stretches)) return false;
     }
     for (const Candidate* each : stretches) {
       std::vector<Item> held;
       for (const ItemSpan& item : again->outline.items) {
         if (item.kind == ItemKind::Comment) continue;
-        std::uint64_t at = fixed.toOriginal(item.begin);
+        std::uint64_t at = toOriginal(item.begin);
         if (at >= each->from && at < each->to) held.push_back({at, kindOf(item)});
       }
       std::vector<Item> looked;
