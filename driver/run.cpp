@@ -156,8 +156,10 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   loading.team = standing.team.get();
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
+  // Fix-its are checked wherever they are shown: in the gnu, json and sarif reports, and in
+  // the gnu form that -Werror gives the warnings of the classic one.
   HeldBytes held;
-  bool checksFixIts = options.format != ReportFormat::Classic;
+  bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
   if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
   Diagnostics found = view.definition.load(std::move(source), loading);
   if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
@@ -338,7 +340,7 @@ int checkNames(RunSinks& sinks, const Options& options) {
       if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic) {
         loading.warningStream = &streamed;
       }
-      bool checksFixIts = options.format != ReportFormat::Classic;
+      bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
       if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
       streamed.finish();
