@@ -172,7 +172,6 @@ struct Candidate {
   const Warning* warning;  // null for a fault
   std::uint64_t from = 0;  // the stretch checked: from the item before the edits
   std::uint64_t to = 0;    // to the first item on a later line (or the end of the text)
-  bool sound = false;
 };
 
 struct Check {
