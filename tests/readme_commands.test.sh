@@ -1,13 +1,15 @@
 # Every shell block of the README, run as written, one after the other, in a copy of the source
 # tree whose build folder is this build's, with a home folder of its own whose ~/.local/bin is
 # on the PATH: `tarnvell` is found there once the README has installed it, and a block that
-# uses it before that fails. A block followed by a text block must print exactly that (standard output and standard
-# error together; the byte 16 that the pages write for the link mark is shown as the README
-# shows it, ►). A block ends with exit status 0 unless a line `<!-- status: N -->` before it
+# uses it before that fails. A block followed by a text block must print exactly that
+# (standard output and standard error together; the byte 16 that the pages write for the link
+# mark is shown as the README shows it, ►). A block ends with exit status 0 unless a line `<!-- status: N -->` before it
 # names another. A block that needs what a test cannot have or must not do is named, not run:
 # `<!-- needs: root -->` (it changes the system), `<!-- needs: gui -->`, `<!-- needs: terminal -->`;
 # the two commands under "Build and run on an example" and "Build and run every test" are run
 # by .ci/run and setup/fresh-debian.sh, since they set up the machine and build the tree.
+# Every file the README names, a link's target or a `path` under one of the tree's folders, must
+# be there.
 # Arguments: <tarnvell-binary> <source-dir> <build-dir>
 set -u
 source_dir=$(cd "$2" && pwd)
@@ -51,6 +53,15 @@ chmod +x "$work/bin/tarnvell"
 
 failures=0
 ran=0
+missing=0
+# Every file the README names is there: each link's target, and each `path` under one of the
+# tree's folders (the build's files among them).
+while IFS= read -r name; do
+  [ -e "$work/tree/$name" ] || { echo "FAIL: the README names $name, which is not there"; missing=$((missing + 1)); }
+done < <({ grep -o '](\([^)#]*\))' "$readme" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'
+           grep -o '`[^` ]*`' "$readme" | tr -d '`' | while IFS= read -r path; do
+             [ -n "${path%%/*}" ] && [ "${path%%/*}" != "$path" ] && [ -d "$work/tree/${path%%/*}" ] && echo "$path"; done
+         } | sort -u)
 for ((i = 1; i <= count; i++)); do
   where="README.md:$(cat "$work/$i.line")"
   if [ -f "$work/$i.needs" ]; then
@@ -88,4 +99,4 @@ for ((i = 1; i <= count; i++)); do
   fi
 done
 echo "$((ran - failures)) of the README's $ran shell blocks run here as written ($count in all)"
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] && [ "$missing" -eq 0 ]
