@@ -1,14 +1,21 @@
-// The language server's answers against inputs that would make them grow past what a client
-// can take: a hover's drawing cut to its corner, positions and ids of every size and kind.
+// The language server against inputs that would make it grow past what a client can take or
+// wait for: a hover's drawing cut to its corner, positions and ids of every size and kind, a
+// queued request cancelled.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "lsp/checked_text.h"
 #include "lsp/features.h"
+#include "lsp/framing.h"
+#include "lsp/message_id.h"
+#include "lsp/message_queue.h"
+#include "lsp/server.h"
 #include "lsp/session.h"
 #include "tests/lsp_exchange.h"
 
@@ -68,6 +75,141 @@ TEST(LspBounds, AHoverOfAHugeStatementCostsWhatItShows) {
   EXPECT_LE(page.size(), 200u * 401u + 100u);
   EXPECT_EQ(page.substr(0, 400), std::string(400, 'x'));
   EXPECT_EQ(lastLines(page, 1), "\u2026 (cut: the drawing is 100000 rows by 100003 columns)\n");
+}
+
+json hoverAtPosition(int id, json line, json character) {
+  return request(id, "textDocument/hover",
+                 {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", std::move(line)}, {"character", std::move(character)}}}});
+}
+
+TEST(LspBounds, APositionOutsideTheProtocolsRangeIsInvalidParams) {
+  const json invalid = {{"code", rpc::InvalidParams}, {"message", "the parameters of textDocument/hover are not as expected"}};
+  const json refusedNumbers[] = {1e300, -1, 1.5, 4294967296LL, 2147483648LL, -1e300, "0"};
+  for (const json& number : refusedNumbers) {
+    for (bool asLine : {true, false}) {
+      Recorder recorder;
+      Session session(recorder);
+      session.receive(initialize());
+      session.receive(opened("vars = depth\n"));
+      session.receive(asLine ? hoverAtPosition(2, number, 0) : hoverAtPosition(2, 0, number));
+      EXPECT_EQ(recorder.sent.back(), json({{"jsonrpc", "2.0"}, {"id", 2}, {"error", invalid}})) << number << asLine;
+    }
+  }
+  // The largest there is, and a whole number written with a fraction, are places.
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  session.receive(opened("vars = depth\n"));
+  session.receive(hoverAtPosition(2, 2147483647, 2147483647));
+  session.receive(hoverAtPosition(3, 0.0, 9.0));
+  ASSERT_EQ(recorder.sent.size(), 4u);
+  EXPECT_EQ(recorder.sent[2], result(2, nullptr));
+  EXPECT_EQ(recorder.sent[3]["result"]["range"], range(0, 7, 12));
+}
+
+// What the session sends, as the text that goes to the client.
+struct TextRecorder : Outbox {
+  std::vector<std::string> sent;
+  void send(const json& message) override { sent.push_back(message.dump()); }
+  void sendText(std::string message) override { sent.push_back(std::move(message)); }
+};
+
+TEST(LspBounds, AnIdIsEchoedAsTheClientWroteIt) {
+  struct Case {
+    const char* body;
+    const char* answer;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":18446744073709551616,"method":"shutdown"})",
+       R"({"id":18446744073709551616,"jsonrpc":"2.0","result":null})"},
+      {R"({"jsonrpc":"2.0","id":18446744073709551615,"method":"shutdown"})",
+       R"({"id":18446744073709551615,"jsonrpc":"2.0","result":null})"},
+      {R"({"jsonrpc":"2.0","id":-9223372036854775808,"method":"shutdown"})",
+       R"({"id":-9223372036854775808,"jsonrpc":"2.0","result":null})"},
+      {R"({"jsonrpc":"2.0","id":1.50,"method":"x"})",
+       R"({"error":{"code":-32601,"message":"unknown method x"},"id":1.50,"jsonrpc":"2.0"})"},
+      {R"({"params":{"id":2.5},"jsonrpc":"2.0","id":1e300,"method":"textDocument/documentSymbol"})",
+       R"({"error":{"code":-32602,"message":"the parameters of textDocument/documentSymbol are not as expected"},"id":1e300,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":3E+2,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///t.def"}}})",
+       R"({"id":3E+2,"jsonrpc":"2.0","result":[]})"},
+      {R"({"jsonrpc":"2.0","id":"1e400","method":"shutdown"})", R"({"id":"1e400","jsonrpc":"2.0","result":null})"},
+  };
+  for (const Case& c : cases) {
+    TextRecorder recorder;
+    Session session(recorder);
+    session.receive(initialize());
+    json message = json::parse(c.body);
+    session.receive(message, idAsWritten(message, c.body));
+    ASSERT_EQ(recorder.sent.size(), 2u) << c.body;
+    EXPECT_EQ(recorder.sent[1], c.answer) << c.body;
+  }
+}
+
+TEST(LspBounds, AQueuedRequestThatIsCancelledIsMarked) {
+  MessageQueue queue;
+  auto cancel = [](json id) { return Incoming{Incoming::Kind::Message, notification("$/cancelRequest", {{"id", std::move(id)}}), {}}; };
+  queue.push({Incoming::Kind::Message, at(5, "hover", 0, 0), {}});
+  queue.push({Incoming::Kind::Message, request(6, "shutdown"), {}});
+  queue.push({Incoming::Kind::Message, json{{"jsonrpc", "2.0"}, {"id", "s"}, {"method", "shutdown"}}, {}});
+  queue.push(cancel(5));
+  queue.push(cancel("s"));
+  queue.push(cancel(99));  // none such
+  EXPECT_EQ(queue.take().kind, Incoming::Kind::Cancelled);
+  Incoming taken = queue.take();
+  EXPECT_EQ(taken.kind, Incoming::Kind::Message);
+  queue.push(cancel(6));  // already taken: answered as it stands
+  EXPECT_EQ(queue.take().kind, Incoming::Kind::Cancelled);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(queue.take().kind, Incoming::Kind::Message) << i;
+  EXPECT_TRUE(queue.empty());
+}
+
+// The client cancels a request while the server checks a large text: the request is not
+// carried out but answered as cancelled, and the requests around it are answered.
+TEST(LspBounds, ARequestCancelledWhileTheServerIsBusyIsAnsweredAsCancelled) {
+  std::string large;
+  while (large.size() < (2u << 20)) large += ".s?(a?/b?)?.\n.'k' put(\"x\").\n";
+  auto framed = [](const json& message) { return frameMessage(message.dump()); };
+  std::string input = framed(initialize()) + framed(opened(large)) +
+                      framed(request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})) +
+                      framed(at(3, "hover", 0, 1)) + framed(notification("$/cancelRequest", {{"id", 3}})) +
+                      frameMessage(R"({"jsonrpc":"2.0","id":18446744073709551616,"method":"shutdown"})") +
+                      framed(notification("exit"));
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  int status = -1;
+  std::thread server([&] {
+    status = serveLanguage(in[0], out[1]);
+    close(out[1]);
+  });
+  std::thread client([&] {
+    for (std::size_t at = 0; at < input.size();) {
+      ssize_t n = write(in[1], input.data() + at, input.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+  });
+  FrameReader frames;
+  std::vector<std::string> answers;
+  char block[1 << 16];
+  ssize_t got;
+  while ((got = read(out[0], block, sizeof block)) > 0) {
+    frames.feed(std::string_view(block, static_cast<std::size_t>(got)));
+    while (auto frame = frames.next()) {
+      if (frame->body.find("\"id\":") != std::string::npos && frame->body.size() < 200) answers.push_back(frame->body);
+      if (frame->body.find("\"id\":2,") != std::string::npos) answers.push_back("(the symbols)");
+    }
+  }
+  client.join();
+  server.join();
+  close(in[0]);
+  close(out[0]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(answers, (std::vector<std::string>{
+                         "(the symbols)",
+                         R"({"error":{"code":-32800,"message":"the request was cancelled"},"id":3,"jsonrpc":"2.0"})",
+                         R"({"id":18446744073709551616,"jsonrpc":"2.0","result":null})"}));
 }
 
 }  // namespace
