@@ -2,7 +2,7 @@
 // statement (`.` + x·W + `?(` + `a?/`·W + `?)?.`, whose drawing is W rows by W columns), the
 // answers that walk the whole text (symbols, tokens, folds, code actions) over that statement
 // and over many small ones, and one didChange of many one-character ranged changes of a large
-// text. Each case runs in a child of its own, so that its peak memory is its own; each line
+// text (of short lines, and of one line). Each case runs in a child of its own, so that its peak memory is its own; each line
 // gives the answer's size, the time and that peak.
 // Usage: tarnvell_lsp_bounds [W...]   (default 10000 30000 100000)
 #include <chrono>
@@ -98,8 +98,10 @@ std::size_t answerOver(const std::string& text, const json& request) {
 
 // 10 000 one-character changes at random places of a text of `megabytes`, in one didChange;
 // the size is that of the diagnostics published after it.
-std::size_t manyChanges(std::size_t megabytes, std::size_t changes) {
-  std::string line = "' a comment line of some length, as a file has many\n";
+// With `oneLine`, the text is one comment line.
+std::size_t manyChanges(std::size_t megabytes, std::size_t changes, bool oneLine) {
+  std::string line = oneLine ? std::string("' ") + std::string(megabytes * 1000000, 'c') + "\n"
+                             : "' a comment line of some length, as a file has many\n";
   std::string text;
   while (text.size() < megabytes * 1000000) text += line;
   std::size_t lines = text.size() / line.size();
@@ -107,7 +109,7 @@ std::size_t manyChanges(std::size_t megabytes, std::size_t changes) {
   json contentChanges = json::array();
   for (std::size_t i = 0; i < changes; ++i) {
     int at = static_cast<int>(random() % lines);
-    int character = 2 + static_cast<int>(random() % 40);
+    int character = 2 + static_cast<int>(random() % (line.size() - 3));
     contentChanges.push_back({{"range", {{"start", {{"line", at}, {"character", character}}},
                                          {"end", {{"line", at}, {"character", character + 1}}}}},
                               {"text", i % 2 == 0 ? "y" : "z"}});
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
     }
     measure("codeAction of statements" + n, [&] { return answerOver(text, asked(1, "textDocument/codeAction", wholeRange)); });
   }
-  measure("10000 ranged changes of a 10 MB text", [] { return manyChanges(10, 10000); });
+  measure("10000 ranged changes of a 10 MB text", [] { return manyChanges(10, 10000, false); });
+  measure("10000 ranged changes of a 10 MB line", [] { return manyChanges(10, 10000, true); });
   return 0;
 }

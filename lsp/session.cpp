@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
+#include "lsp/editable_text.h"
 #include "lsp/features.h"
 #include "lsp/json_text.h"
 
@@ -105,19 +107,32 @@ struct Refused {
   std::string reason;
 };
 
-// Applies one change of a didChange: a whole text, or a range replaced.
-void applyChange(std::string& text, const json& change) {
-  const std::string& replacement = change.at("text").get_ref<const std::string&>();
-  if (!change.contains("range")) {
-    text = replacement;
-    return;
+// The text after the changes of a didChange, applied in order, each over the text the one
+// before left: a whole text, or a range replaced. Every change is read before any is
+// applied, so that one that does not fit leaves the text as it was.
+std::string changedText(const std::string& text, const json& changes) {
+  struct Ranged {
+    Position start;
+    Position end;
+    const std::string* replacement;
+  };
+  const std::string* whole = nullptr;  // the last whole text given, from which the ranges go on
+  std::vector<Ranged> ranged;
+  for (const json& change : changes) {
+    const std::string& replacement = change.at("text").get_ref<const std::string&>();
+    if (!change.contains("range")) {
+      whole = &replacement;
+      ranged.clear();
+      continue;
+    }
+    const json& range = change.at("range");
+    ranged.push_back({positionOf(range.at("start")), positionOf(range.at("end")), &replacement});
   }
-  LineIndex lines(text);
-  const json& range = change.at("range");
-  auto at = [&](const json& position) { return lines.offset(positionOf(position)); };
-  std::uint64_t begin = at(range.at("start"));
-  std::uint64_t end = std::max(begin, at(range.at("end")));
-  text.replace(begin, end - begin, replacement);
+  const std::string& from = whole != nullptr ? *whole : text;
+  if (ranged.empty()) return from;
+  EditableText editing(from);
+  for (const Ranged& change : ranged) editing.replace(change.start, change.end, *change.replacement);
+  return editing.text();
 }
 
 }  // namespace
@@ -299,9 +314,9 @@ void Session::notification(const std::string& method, json& params) {
       if (found == documents_.end()) return;
       Document& document = found->second;
       std::optional<std::int64_t> version = versionOf(params.at("textDocument"), document.version);
-      std::string text = document.text;
-      for (const json& change : params.at("contentChanges")) applyChange(text, change);
-      document.text = std::move(text);
+      const json& changes = params.at("contentChanges");
+      if (!changes.is_array()) throw NotAsExpected{};
+      document.text = changedText(document.text, changes);
       document.version = version;
       document.changed = true;
     } else if (method == "textDocument/didSave") {

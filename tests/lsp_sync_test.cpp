@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lsp/editable_text.h"
+#include "lsp/positions.h"
 #include "lsp/session.h"
 #include "tests/lsp_exchange.h"
 
@@ -120,6 +122,108 @@ TEST(LspSync, ALoneCarriageReturnEndsAClientsLine) {
        published({diagnostic(range(2, 6, 7), 1, 12, "'(' expected")}, 2)},
       std::nullopt};
   expectExchange(exchange);
+}
+
+// One change applied the plain way: over a fresh index of the whole text.
+std::string replacedPlainly(std::string text, Position start, Position end, const std::string& replacement) {
+  LineIndex lines(text);
+  std::uint64_t begin = lines.offset(start);
+  std::uint64_t finish = std::max(begin, lines.offset(end));
+  text.replace(begin, finish - begin, replacement);
+  return text;
+}
+
+// Random texts made of the pieces that make counting hard: every kind of line break, a CR
+// and a LF that a change may join or part, sequences of 2, 3 and 4 bytes, the bytes of a
+// sequence on their own, and runs long enough to fill blocks.
+struct RandomText {
+  std::mt19937 random;
+  explicit RandomText(unsigned seed) : random(seed) {}
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(random() % n); }
+  std::string pieces(std::size_t count) {
+    static const char* const kPieces[] = {"a", "bc", "\n", "\r", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                          "\xE2", "\x82", "\xAC", "\xF0\x9F", "\x98\x80", "' x\n", ".a?(b?/c?)?.\n"};
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += below(400) == 0 ? std::string(below(3000), 'x') : kPieces[below(std::size(kPieces))];
+    }
+    return text;
+  }
+  Position position(std::int64_t lines) {
+    return {static_cast<std::int64_t>(below(static_cast<std::size_t>(lines) + 3)),
+            static_cast<std::int64_t>(below(10) == 0 ? below(5000) : below(12))};
+  }
+};
+
+TEST(LspSync, ChangesAppliedInOnePassGiveTheTextOfChangesAppliedOneByOne) {
+  // Blocks of a few bytes, so that changes meet their edges all the time, and of the size the
+  // server uses.
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    RandomText random(seed);
+    std::string expected = random.pieces(seed % 2 == 0 ? 8000 : 20);
+    EditableText editing(expected, seed <= 4 ? 1 + seed * 2 : 4096);
+    for (int step = 0; step < 3000; ++step) {
+      std::int64_t lines = static_cast<std::int64_t>(std::count(expected.begin(), expected.end(), '\n')) + 1;
+      Position start = random.position(lines);
+      auto further = static_cast<std::int64_t>(random.below(50) == 0 ? random.below(20) : random.below(4) == 0);
+      Position end = random.below(500) == 0 ? random.position(lines)
+                                           : Position{start.line + further, static_cast<std::int64_t>(random.below(12))};
+      std::string replacement = random.below(3) == 0 ? std::string() : random.pieces(random.below(6));
+      expected = replacedPlainly(expected, start, end, replacement);
+      editing.replace(start, end, replacement);
+      if (step % 50 == 0 || expected.size() < 64) {
+        ASSERT_EQ(editing.text(), expected) << "seed " << seed << " step " << step;
+      }
+    }
+    ASSERT_EQ(editing.text(), expected) << "seed " << seed;
+  }
+}
+
+// What a session tells of a text: its diagnostics, symbols and tokens.
+std::vector<json> toldOf(Session& session, Recorder& recorder, int id) {
+  std::size_t from = recorder.sent.size();
+  session.settle();
+  session.receive(request(id, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}));
+  session.receive(request(id + 1, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}));
+  std::vector<json> told(recorder.sent.begin() + static_cast<std::ptrdiff_t>(from), recorder.sent.end());
+  for (json& message : told) {
+    message.erase("id");
+    if (message.contains("params")) message["params"].erase("version");
+  }
+  return told;
+}
+
+// Random edits of a definition, many to a didChange, against a fresh open of the same text.
+TEST(LspSync, ARandomRunOfRangedChangesEndsAsAFreshOpenOfItsText) {
+  static const char* const kPieces[] = {"vars = depth\n", ".a?(b?/c?)?depth+1.?.\n", ".'k' put(depth).\n", "' c\r\n",
+                                        "dpeth", "\r", "\n", "?", "\xC3\xA9", "\xF0\x9F\x98\x80", "tabs = 4\n", ".x?[y?]?.\r\n"};
+  std::mt19937 random(11);
+  auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += kPieces[below(std::size(kPieces))];
+  Recorder recorder;
+  Session session(recorder);
+  session.receive(initialize());
+  session.receive(opened(text));
+  for (int round = 0; round < 150; ++round) {
+    json changes = json::array();
+    for (std::size_t i = 0, count = 1 + below(20); i < count; ++i) {
+      std::int64_t lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 2;
+      auto line = static_cast<int>(below(static_cast<std::size_t>(lines)));
+      auto character = static_cast<int>(below(20));
+      int endLine = line + static_cast<int>(below(2));
+      auto endCharacter = static_cast<int>(below(20));
+      std::string replacement = below(3) == 0 ? "" : kPieces[below(std::size(kPieces))];
+      changes.push_back(ranged(span(line, character, endLine, endCharacter), replacement));
+      text = replacedPlainly(text, {line, character}, {endLine, endCharacter}, replacement);
+    }
+    session.receive(change({{"uri", kUri}, {"version", round + 2}}, changes));
+    Recorder freshRecorder;
+    Session fresh(freshRecorder);
+    fresh.receive(initialize());
+    fresh.receive(opened(text));
+    ASSERT_EQ(toldOf(session, recorder, 2), toldOf(fresh, freshRecorder, 2)) << "round " << round;
+  }
 }
 
 }  // namespace
