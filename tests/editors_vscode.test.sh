@@ -3,7 +3,8 @@
 # bracket pairs balanced in the examples, the client's settings (initialization options,
 # workspace/configuration, changes) under stand-ins for the editor, and the extension built
 # into a .vsix with @vscode/vsce that holds the manifest, the grammar, the client and the
-# client's library. Skipped (status 77) when node or npm is not installed.
+# client's library. Skipped (status 77) when node or npm is not installed, or when the npm
+# registry cannot be reached.
 # Usage: bash editors_vscode.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -23,11 +24,8 @@ trap 'rm -rf "$work"' EXIT
     cp "$source_dir/editors/vscode/$file" "$work/vscode/$file"
   done
 cd "$work/vscode" || exit 1
-if ! npm ci --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1; then
-  echo "FAIL: npm ci"
-  cat "$work/npm.log"
-  exit 1
-fi
+source "$source_dir/tests/npm_ci.sh"
+npm_ci "$work/npm.log"
 
 for test in grammar brackets extension; do
   TARNVELL_SOURCE_DIR=$source_dir node "test/$test.test.js" || exit 1
