@@ -87,7 +87,9 @@ TEST(LspSession, UnknownAndMalformedMessages) {
        {{initialize(), request(2, "textDocument/hover", {{"textDocument", 3}}),
          notification("textDocument/didOpen", {{"textDocument", {{"uri", kUri}}}})}},
        {result(1, capabilities()),
-        error(2, rpc::InvalidParams, "the parameters of textDocument/hover are not as expected")},
+        error(2, rpc::InvalidParams, "the parameters of textDocument/hover are not as expected"),
+        notification("window/showMessage",
+                     {{"type", 1}, {"message", "the parameters of textDocument/didOpen are not as expected, so it was not applied"}})},
        std::nullopt},
       {"a document that is not open",
        {{initialize(), at(2, "hover", 0, 0), at(3, "completion", 0, 0), at(4, "definition", 0, 0),
@@ -207,7 +209,7 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
   const json symbols = {
       {{"name", "vars"}, {"kind", 7}, {"range", span(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 4)},
        {"children", {{{"name", "depth"}, {"kind", 13}, {"range", range(1, 7, 12)}, {"selectionRange", range(1, 7, 12)}}}}},
-      {{"name", "begin"}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
+      {{"name", "begin?[?$?]?depth+1.?."}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
       {{"name", "'a'"}, {"kind", 24}, {"range", range(3, 0, 16)}, {"selectionRange", range(3, 0, 16)}},
   };
 
