@@ -542,7 +542,8 @@ TEST(Mistakes, NoFixItGivesASoundFileOfAnotherMeaning) {
     RunResult gnu = runOnFiles({{"t.def", c.mistake}}, {"--check", "t.def"});
     EXPECT_EQ(gnu.errors, c.gnu) << c.mistake;
     RunResult json = runOnFiles({{"t.def", c.mistake}}, {"--check", "--format=json", "t.def"});
-    for (const nlohmann::json& diagnostic : nlohmann::json::parse(json.output).at("diagnostics")) {
+    nlohmann::json report = nlohmann::json::parse(json.output);
+    for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
       EXPECT_FALSE(diagnostic.contains("fixits")) << c.mistake << json.output;
     }
   }
