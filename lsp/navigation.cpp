@@ -22,7 +22,9 @@ int positionOfIndex(const Outline& outline, int index) {
 
 }  // namespace
 
-NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+namespace {
+
+NamedVariable variableJustAt(const CheckedText& checked, std::uint64_t offset) {
   const Outline& outline = checked.outline;
   for (const VariableUse& use : outline.uses) {
     if (offset >= use.offset && offset < use.offset + use.length) {
@@ -46,6 +48,18 @@ NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
     }
   }
   return {};
+}
+
+}  // namespace
+
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+  NamedVariable named = variableJustAt(checked, offset);
+  // A cursor just after a name (at the word's end) takes that name.
+  if (named.variable < 0 && offset > 0 && offset <= checked.text.size()) {
+    auto before = static_cast<unsigned char>(checked.text[offset - 1]);
+    if (std::isalnum(before) || before == '_') named = variableJustAt(checked, offset - 1);
+  }
+  return named;
 }
 
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/checked_text.h"
+#include "lsp/client_settings.h"
 
 namespace tarnvell::lsp {
 
@@ -61,6 +62,7 @@ class Session {
     std::int64_t version = 0;
     bool changed = true;  // the text has not been checked yet
     std::unique_ptr<CheckedText> checked;
+    std::string resultId;  // of its last check, for pulled diagnostics
   };
 
   void request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
@@ -71,6 +73,17 @@ class Session {
   // A result already written as JSON text.
   void replyText(const nlohmann::json& id, std::string result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
+  // The requests of lsp/session_aids.cpp: completion, signature help, selection ranges, inlay
+  // hints, pulled diagnostics; none for a method it does not know.
+  std::optional<nlohmann::json> answerAid(const std::string& method, const nlohmann::json& params);
+  // The fix-all action of a document, or null when it has nothing to fix.
+  nlohmann::json fixAllAction(const CheckedText& checked, const std::string& uri);
+  // A WorkspaceEdit of `changes` as the client takes it.
+  nlohmann::json asClientEdit(nlohmann::json edit);
+  // The editor's settings: asked for, answered, or sent; each change checks the documents again.
+  void askConfiguration();
+  void response(const nlohmann::json& id, const nlohmann::json& message);
+  void takeSettings(const nlohmann::json& section);
   // The document's checked text, checked now if it changed; null when it is not open.
   const CheckedText* checkedDocument(const std::string& uri);
   void check(const std::string& uri, Document& document);
@@ -85,6 +98,11 @@ class Session {
   bool hoverInMarkdown_ = true;  // what the client's hover takes, as it said at initialize
   std::optional<int> exitStatus_;
   std::map<std::string, Document> documents_;
+  ClientTraits client_;
+  CheckSettings settings_;
+  std::uint64_t checks_ = 0;    // the checks made, for each one's result id
+  std::uint64_t requests_ = 0;  // the requests the server sent
+  std::string configurationAsked_;  // the id of the configuration request awaiting its answer
 };
 
 }  // namespace tarnvell::lsp
