@@ -55,7 +55,10 @@ std::vector<Range> selectionAt(const CheckedText& checked, std::uint64_t offset)
         ranges.emplace_back(span.begin, span.end);
       }
     }
-    ranges.emplace_back(item->begin, item->end);
+    // The item without the line end that closes it.
+    std::uint64_t itemEnd = item->end;
+    while (itemEnd > item->begin && (text[itemEnd - 1] == '\n' || text[itemEnd - 1] == '\r')) --itemEnd;
+    ranges.emplace_back(item->begin, itemEnd);
   }
   // Each range holds the one before it and is larger.
   std::vector<Range> nested;

@@ -328,11 +328,11 @@ TEST(LspAids, SelectionRangesOverTheNestedParts) {
   ASSERT_EQ(answers.size(), 1u);
   ASSERT_EQ(answers[0].size(), 3u);
   // dd, the optional part, the alternative, the choice part, the pattern, the item.
-  EXPECT_EQ(chain(answers[0][0]), json({"0:10-0:12", "0:8-0:14", "0:7-0:14", "0:2-0:16", "0:1-0:16", "0:0-1:0"}));
+  EXPECT_EQ(chain(answers[0][0]), json({"0:10-0:12", "0:8-0:14", "0:7-0:14", "0:2-0:16", "0:1-0:16", "0:0-0:18"}));
   // put, the action text, the item.
   EXPECT_EQ(chain(answers[0][1]), json({"1:5-1:8", "1:5-1:13", "1:0-1:14"}));
   // b, its alternative, the choice part, ...
-  EXPECT_EQ(chain(answers[0][2]), json({"0:4-0:5", "0:2-0:16", "0:1-0:16", "0:0-1:0"}));
+  EXPECT_EQ(chain(answers[0][2]), json({"0:4-0:5", "0:2-0:16", "0:1-0:16", "0:0-0:18"}));
 }
 
 TEST(LspAids, InlayHintsNumberTheStatementsAsThePagerCounts) {
