@@ -1,7 +1,7 @@
 // What the server offers while a text is written, as plain values over byte offsets of a
 // checked text: signature help in an action, descriptions of the words and pieces under the
 // cursor, the nested ranges to select, each statement's number, and the edits that make
-// every fix at once. The protocol layer (lsp/aids_protocol.cpp) turns them into its answers.
+// every fix at once. The protocol layer (lsp/session_aids.cpp) turns them into its answers.
 #pragma once
 
 #include <cstdint>

@@ -170,6 +170,10 @@ void Session::request(const json& id, const std::string& method, const json& par
       }
       return;
     }
+    if (method == "textDocument/diagnostic") {
+      replyText(id, pulledDiagnostics(params));
+      return;
+    }
     std::optional<json> result = answer(method, params);
     if (result) {
       reply(id, std::move(*result));

@@ -74,8 +74,10 @@ class Session {
   void replyText(const nlohmann::json& id, std::string result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
   // The requests of lsp/session_aids.cpp: completion, signature help, selection ranges, inlay
-  // hints, pulled diagnostics; none for a method it does not know.
+  // hints; none for a method it does not know.
   std::optional<nlohmann::json> answerAid(const std::string& method, const nlohmann::json& params);
+  // The answer to textDocument/diagnostic, as JSON text.
+  std::string pulledDiagnostics(const nlohmann::json& params);
   // The fix-all action of a document, or null when it has nothing to fix.
   nlohmann::json fixAllAction(const CheckedText& checked, const std::string& uri);
   // A WorkspaceEdit of `changes` as the client takes it.

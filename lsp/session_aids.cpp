@@ -1,6 +1,7 @@
 // The protocol's side of the aids to writing (lsp/editing_aids.h): each request's parameters
-// read, the plain values turned into the protocol's answers; and the editor's settings, asked
-// for with workspace/configuration, sent at initialize or with didChangeConfiguration.
+// read, the plain values turned into the protocol's answers; pulled diagnostics; and the
+// editor's settings, asked for with workspace/configuration, sent at initialize or with
+// didChangeConfiguration.
 #include <set>
 
 #include "lsp/editing_aids.h"
@@ -66,8 +67,7 @@ json inlayHintsOf(const LineIndex& lines, const std::vector<StatementNumber>& nu
 
 std::optional<json> Session::answerAid(const std::string& method, const json& params) {
   static const std::set<std::string> kAids = {"textDocument/completion", "textDocument/signatureHelp",
-                                              "textDocument/selectionRange", "textDocument/inlayHint",
-                                              "textDocument/diagnostic"};
+                                              "textDocument/selectionRange", "textDocument/inlayHint"};
   if (kAids.count(method) == 0) return std::nullopt;
   std::string uri = params.at("textDocument").at("uri").get<std::string>();
   const CheckedText* checked = checkedDocument(uri);
@@ -93,24 +93,36 @@ std::optional<json> Session::answerAid(const std::string& method, const json& pa
     }
     return ranges;
   }
-  if (method == "textDocument/inlayHint") {
-    if (checked == nullptr) return json::array();
-    const json& range = params.at("range");
-    std::uint64_t begin = checked->lines.offset(positionOf(range.at("start")));
-    std::uint64_t end = checked->lines.offset(positionOf(range.at("end")));
-    return inlayHintsOf(checked->lines, statementNumbers(*checked, begin, end));
-  }
-  // Pulled diagnostics: the same as published, with the id of the check they come from.
-  if (checked == nullptr) return json{{"kind", "full"}, {"items", json::array()}};
+  // textDocument/inlayHint
+  if (checked == nullptr) return json::array();
+  const json& range = params.at("range");
+  std::uint64_t begin = checked->lines.offset(positionOf(range.at("start")));
+  std::uint64_t end = checked->lines.offset(positionOf(range.at("end")));
+  return inlayHintsOf(checked->lines, statementNumbers(*checked, begin, end));
+}
+
+std::string Session::pulledDiagnostics(const json& params) {
+  std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  const CheckedText* checked = checkedDocument(uri);
+  if (checked == nullptr) return R"({"items":[],"kind":"full"})";
   const std::string& resultId = documents_.at(uri).resultId;
+  std::string answer = "{\"kind\":";
   if (params.value("previousResultId", std::string()) == resultId) {
-    return json{{"kind", "unchanged"}, {"resultId", resultId}};
+    return answer + "\"unchanged\",\"resultId\":" + json(resultId).dump() + "}";
   }
-  json items = json::array();
+  // The same as published, with the id of the check they come from; written as text one
+  // diagnostic at a time, as they are published.
+  answer += "\"full\",\"resultId\":" + json(resultId).dump() + ",\"items\":[";
+  bool first = true;
+  auto add = [&](const json& diagnostic) {
+    if (!first) answer.push_back(',');
+    first = false;
+    answer += diagnostic.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
   inFileOrder(
-      checked->diagnostics, [&](const Warning& warning) { items.push_back(diagnosticOf(*checked, warning, uri)); },
-      [&](const Fault& fault) { items.push_back(diagnosticOf(*checked, fault, uri)); });
-  return json{{"kind", "full"}, {"resultId", resultId}, {"items", std::move(items)}};
+      checked->diagnostics, [&](const Warning& warning) { add(diagnosticOf(*checked, warning, uri)); },
+      [&](const Fault& fault) { add(diagnosticOf(*checked, fault, uri)); });
+  return answer + "]}";
 }
 
 json Session::fixAllAction(const CheckedText& checked, const std::string& uri) {
