@@ -452,7 +452,6 @@ TEST(LspAids, WhatTheClientAnnouncedChangesTheAnswersShape) {
   for (bool announced : {false, true}) {
     std::vector<json> sent = sentOver(text, {rename(2, 1, 5, "level")},
                                       announced ? announcing : json{{"capabilities", json::object()}});
-    Recorder none;
     ASSERT_EQ(sent.size(), 1u);
     json edits = {edit(0, 7, 12, "level"), edit(1, 3, 8, "level")};
     if (announced) {
