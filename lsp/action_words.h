@@ -1,6 +1,7 @@
-// The words of the action language (the functions and `if`) and the commands of a keyword
-// statement's pattern, each with what it does: the one table that completion, hover and
-// signature help all read. Texts write code between backquotes; plain text drops them.
+// What the words of the action language (the checker's functions and `if`, from
+// action/action_compiler.h) and the commands of a keyword statement's pattern do, with each
+// call's signatures: the one table that completion, hover and signature help all read. Texts
+// write code between backquotes; plain text drops them.
 #pragma once
 
 #include <string>
@@ -21,16 +22,15 @@ struct ActionSignature {
 
 struct ActionWord {
   std::string_view name;
-  std::string_view form;  // how it is written, for a completion's detail
   std::string_view does;  // one line
   ActionSignature signatures[2];
   int signatureCount;
-  bool keyword;  // `if`, not a function
 };
 
-extern const ActionWord kActionWords[8];
-// The word of that name, or null.
+// What the word of that name does, for each function and `if`; null for any other name.
 const ActionWord* actionWord(std::string_view name);
+// Whether the word is `if` rather than a function.
+bool isConditionWord(const ActionWord& word);
 
 // The pieces of a pattern that a `?` (or a full stop) begins.
 struct PatternCommand {

@@ -2,13 +2,15 @@
 // an action text the declared variables, the action functions and `if`, and after a `?` in a
 // statement's pattern the commands that may stand there. Each item has a line of
 // documentation; a client that takes snippets gets the if block and the parts as snippets too.
+// The lists of words are the checker's own.
 #include <algorithm>
-#include <cctype>
 
+#include "action/action_compiler.h"
 #include "lsp/action_words.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
 #include "lsp/statement_parts.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -26,8 +28,6 @@ bool insideActionText(const Outline& outline, std::uint64_t offset) {
                                 [](std::uint64_t at, const TextSpan& span) { return at < span.begin; });
   return after != outline.actionTexts.begin() && offset <= (after - 1)->end;
 }
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 bool onlyWordBefore(std::string_view text, std::uint64_t lineStart, std::uint64_t offset) {
   for (std::uint64_t i = lineStart; i < offset; ++i) {
@@ -117,10 +117,12 @@ nlohmann::json completionAt(const CheckedText& checked, Position at, const Compl
   Items items(style, typed);
   if (insideActionText(checked.outline, offset)) {
     items.variables(checked.outline);
-    for (const ActionWord& word : kActionWords) {
-      items.add(std::string(word.name), word.keyword ? kKeywordItem : kFunctionItem, std::string(word.form),
-                word.does);
+    auto does = [](std::string_view name) { return actionWord(name)->does; };
+    for (const ActionFunction& function : kActionFunctions) {
+      items.add(std::string(function.name), kFunctionItem, std::string(function.form), does(function.name));
     }
+    items.add(std::string(kConditionWord.name), kKeywordItem, std::string(kConditionWord.form),
+              does(kConditionWord.name));
     items.addSnippet("if(…)<…>", "if(${1:variable}${2:=}${3:0})<$0>", "An if block: its actions run when the condition holds.");
     items.addSnippet("put(\"…\")", "put(\"${1}\")$0", "Writes a text to the output.");
     return items.take();

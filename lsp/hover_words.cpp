@@ -2,17 +2,15 @@
 // words of an action, an event definition's key with the statements whose text holds it, the
 // value of a setting line, and the wildcards and commands of a pattern.
 #include <algorithm>
-#include <cctype>
 
 #include "lsp/editing_aids.h"
 #include "lsp/item_lookup.h"
 #include "lsp/statement_parts.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
 namespace {
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 // What the value of each string setting means to the tool that reads the language.
 struct ValueMeaning {
@@ -82,6 +80,17 @@ std::string keyShown(std::string_view key) {
   return "`" + std::string(key) + "`";
 }
 
+// A statement's name as the outline gives it, cut at its first line end and after 40 bytes
+// (at a character's start).
+std::string shortName(std::string_view name) {
+  constexpr std::size_t kMostBytes = 40;
+  name = name.substr(0, name.find('\n'));
+  if (name.size() <= kMostBytes) return name.empty() ? "(no text)" : std::string(name);
+  std::size_t cut = kMostBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(name.substr(0, cut)) + "…";
+}
+
 // The statements whose text holds the key, as "`name` (line N)".
 std::string statementsTyping(const CheckedText& checked, std::string_view key) {
   constexpr std::size_t kMostNamed = 8;
@@ -103,8 +112,7 @@ std::string statementsTyping(const CheckedText& checked, std::string_view key) {
     }
     if (!holds) continue;
     if (++count <= kMostNamed) {
-      named.push_back("`" + (item.name.empty() ? std::string("(no text)") : item.name) + "` (line " +
-                      std::to_string(item.line) + ")");
+      named.push_back("`" + shortName(item.name) + "` (line " + std::to_string(item.line) + ")");
     }
   }
   if (count == 0) return "No statement's text holds it.";

@@ -2,19 +2,17 @@
 // pattern that hold it (an event, a wildcard or command, an alternative, the parts around it),
 // the pattern, and the item.
 #include <algorithm>
-#include <cctype>
 
 #include "lsp/editing_aids.h"
 #include "lsp/item_lookup.h"
 #include "lsp/statement_parts.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
 namespace {
 
 using Range = std::pair<std::uint64_t, std::uint64_t>;
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 bool holds(const Range& range, std::uint64_t offset) { return range.first <= offset && offset <= range.second; }
 

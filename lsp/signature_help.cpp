@@ -2,9 +2,9 @@
 // its '(' to its ')'; strings and character constants are stepped over whole, so a bracket or
 // a comma inside one counts for nothing.
 #include <algorithm>
-#include <cctype>
 
 #include "lsp/editing_aids.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -77,7 +77,7 @@ std::optional<SignatureAt> signatureAt(const CheckedText& checked, std::uint64_t
   if (word == nullptr) return std::nullopt;
   std::uint64_t cut = std::min<std::uint64_t>(offset, text.size());
   std::string_view arguments = text.substr(call.arguments, cut - call.arguments);
-  if (word->keyword) return SignatureAt{word, 0, conditionPart(arguments)};
+  if (isConditionWord(*word)) return SignatureAt{word, 0, conditionPart(arguments)};
   std::size_t first = arguments.find_first_not_of(" \t\r\n");
   bool variable = word->signatureCount > 1 && first != std::string_view::npos && arguments[first] != '"';
   return SignatureAt{word, variable ? 1 : 0, call.commas};

@@ -3,15 +3,13 @@
 #include "lsp/statement_parts.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "lsp/item_lookup.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
 namespace {
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 struct OpenPart {
   PatternPiece::Kind kind;

@@ -213,7 +213,7 @@ sample.def with eglot: Variable > vars > depth: 3
 sample.def with eglot: Property > tabs: 2
 sample.def with eglot: Property > vars: 3
 sample.def with eglot: Property > endstatement: 4
-sample.def with eglot: Function > begin: 5
+sample.def with eglot: Function > begin?[?$?]?depth+1.?.: 5
 sample.def with eglot: Event > '{': 6
 settings: [{"warnings":["no-unused-variable"],"maxErrors":10}]
 EXPECTED

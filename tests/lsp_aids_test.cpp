@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "action/action_compiler.h"
+#include "lsp/action_words.h"
 #include "lsp/session.h"
 #include "tests/lsp_exchange.h"
 
@@ -92,6 +94,13 @@ TEST(LspAids, ACursorAtTheEndOfANameTakesTheName) {
     ASSERT_EQ(answers.size(), 1u) << c.name;
     EXPECT_EQ(answers[0], c.answer) << c.name;
   }
+}
+
+// Every word the checker knows has its help, and only those words.
+TEST(LspAids, EveryActionWordOfTheCheckerIsDescribed) {
+  for (const ActionFunction& function : kActionFunctions) EXPECT_NE(actionWord(function.name), nullptr) << function.name;
+  EXPECT_NE(actionWord(kConditionWord.name), nullptr);
+  EXPECT_EQ(actionWord("depth"), nullptr);
 }
 
 json signatureHelp(int line, int character) {
@@ -187,7 +196,7 @@ TEST(LspAids, HoverOnWordsKeysValuesAndPatternPieces) {
        range(5, 15, 17)},
       {"an event key held by a statement's text", 5, 2,
        "The key `{`: the actions after it are carried out each time it is typed.\n\n"
-       "Statements whose text holds it: `if (?$) {` (line 4).",
+       "Statements whose text holds it: `if (?$) {?depth+1.?.` (line 4).",
        range(5, 1, 4)},
       {"an event key that no statement holds", 6, 2,
        "The key `#`: the actions after it are carried out each time it is typed.\n\nNo statement's text holds it.",
