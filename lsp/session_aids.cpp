@@ -143,7 +143,8 @@ json Session::asClientEdit(json edit) {
   json documentChanges = json::array();
   for (auto& [uri, edits] : edit["changes"].items()) {
     auto found = documents_.find(uri);
-    json version = found != documents_.end() ? json(found->second.version) : json(nullptr);
+    json version = nullptr;  // a document the client gave no version, or one not open
+    if (found != documents_.end() && found->second.version) version = *found->second.version;
     documentChanges.push_back({{"textDocument", {{"uri", uri}, {"version", std::move(version)}}},
                                {"edits", std::move(edits)}});
   }
