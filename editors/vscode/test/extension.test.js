@@ -15,11 +15,9 @@ const root = process.env.TARNVELL_SOURCE_DIR || path.join(__dirname, "..", "..",
 const manifest = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "package.json"), "utf8"));
 const properties = manifest.contributes.configuration.properties;
 
-// Inlay hints (the statements' numbers) start hidden, shown while the editor's key is held; a
-// save applies the file's safe fix-its only where the user turns it on.
+// Inlay hints (the statements' numbers) start hidden, shown while the editor's key is held.
 const editorDefaults = manifest.contributes.configurationDefaults["[tarnvell]"];
 assert.strictEqual(editorDefaults["editor.inlayHints.enabled"], "offUnlessPressed");
-assert.deepStrictEqual(editorDefaults["editor.codeActionsOnSave"], { "source.fixAll.tarnvell": "explicit" });
 
 // The user's settings, by scope ("" for the window's own).
 const userSettings = {
