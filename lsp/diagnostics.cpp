@@ -50,11 +50,14 @@ nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, 
   std::uint64_t at = warning.place.offset;
   std::uint64_t end = extentEnd(checked.text, at, warningExtent(warning));
   nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, end)},
-                               {"severity", kWarning},
+                               {"severity", checked.settings.warningsAsErrors ? kError : kWarning},
                                {"code", warning.name},
                                {"source", "tarnvell"},
                                {"message", warning.message}};
   addRelated(diagnostic, checked, warning.notes, uri);
+  // A variable that nothing uses is a name the client may fade.
+  constexpr int kUnnecessary = 1;
+  if (checked.settings.tagUnnecessary && warning.name == "unused-variable") diagnostic["tags"] = nlohmann::json::array({kUnnecessary});
   return diagnostic;
 }
 
