@@ -1,4 +1,5 @@
-// Hover: a variable's declaration, what a setting keyword sets, or a keyword statement's
+// Hover: a variable's declaration, what a setting keyword sets, the descriptions of
+// lsp/hover_words.cpp (action words, keys, values, wildcards), or a keyword statement's
 // drawing as a UTF-8 terminal shows its page: laid out by display columns, its control bytes
 // as their glyphs (the link mark as '►'); in markdown, the names in code spans and the drawing
 // in a code block; in plain text, as they stand. A drawing too large for a hover is cut to
@@ -8,6 +9,7 @@
 
 #include "console/canvas.h"
 #include "listing/draw.h"
+#include "lsp/editing_aids.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
 
@@ -78,11 +80,15 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown) {
             {"range", rangeOf(checked.lines, named.begin, named.end)}};
   }
 
+  if (std::optional<Description> described = describeAt(checked, offset)) {
+    return {{"contents", contents(markdown, asShown(described->text, markdown))},
+            {"range", rangeOf(checked.lines, described->begin, described->end)}};
+  }
   const ItemSpan* item = itemAt(checked.outline, offset);
   if (item == nullptr) return nullptr;
   if (item->kind == ItemKind::Setting) {
     const SettingKeyword* keyword = settingKeyword(item->name);
-    if (keyword == nullptr || offset >= item->begin + item->name.size()) return nullptr;
+    if (keyword == nullptr || offset > item->begin + item->name.size()) return nullptr;
     return {{"contents", contents(markdown, code(markdown, keyword->name) + ": " + std::string(keyword->sets))},
             {"range", rangeOf(checked.lines, item->begin, item->begin + item->name.size())}};
   }

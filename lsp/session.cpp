@@ -81,8 +81,12 @@ json capabilities() {
             {"renameProvider", {{"prepareProvider", true}}},
             {"foldingRangeProvider", true},
             {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
-            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-            {"completionProvider", json::object()}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source.fixAll.tarnvell"}}}},
+            {"completionProvider", {{"triggerCharacters", {"?"}}}},
+            {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
+            {"selectionRangeProvider", true},
+            {"inlayHintProvider", true},
+            {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
 
@@ -152,8 +156,11 @@ void Session::receive(json message, std::string idText) {
     return;
   }
   if (method == message.end()) {
-    // A response to the server; it sends no requests, so there is nothing to match.
-    if (id != message.end() && (message.contains("result") || message.contains("error"))) return;
+    // A response to a request of the server.
+    if (id != message.end() && (message.contains("result") || message.contains("error"))) {
+      response(*id, message);
+      return;
+    }
     fail(id != message.end() ? *id : json(nullptr), rpc::InvalidRequest, "a message without a method");
     return;
   }
@@ -186,6 +193,9 @@ void Session::request(const json& id, const std::string& method, const json& par
     }
     initialized_ = true;
     hoverInMarkdown_ = hoverInMarkdown(params);
+    client_ = clientTraitsOf(params);
+    settings_.tagUnnecessary = client_.tagUnnecessary;
+    if (params.is_object() && params.contains("initializationOptions")) takeSettings(params["initializationOptions"]);
     reply(id, capabilities());
     return;
   }
@@ -220,6 +230,10 @@ void Session::request(const json& id, const std::string& method, const json& par
       }
       return;
     }
+    if (method == "textDocument/diagnostic") {
+      replyText(id, pulledDiagnostics(params));
+      return;
+    }
     std::optional<json> result = answer(method, params);
     if (result) {
       reply(id, std::move(*result));
@@ -238,13 +252,12 @@ void Session::request(const json& id, const std::string& method, const json& par
 std::optional<json> Session::answer(const std::string& method, const json& params) {
   using Feature = json (*)(const CheckedText&, Position);
   static const std::map<std::string, Feature> kAtPosition = {
-      {"textDocument/completion", completionAt},
       {"textDocument/documentHighlight", highlightsAt},
   };
   if (auto feature = kAtPosition.find(method); feature != kAtPosition.end()) {
     const CheckedText* checked = checkedDocument(uriParam(params));
     Position at = positionParam(params);
-    if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
+    if (checked == nullptr) return json(nullptr);
     return feature->second(*checked, at);
   }
   if (method == "textDocument/hover") {
@@ -255,21 +268,29 @@ std::optional<json> Session::answer(const std::string& method, const json& param
   if (method == "textDocument/codeAction") {
     std::string uri = uriParam(params);
     const json& range = params.at("range");
-    // Only quick fixes are offered: a client that asks for other kinds alone gets none.
+    // Quick fixes, and fix all for a client that asks for it by its kind (or by "source").
     bool wanted = true;
+    bool fixAll = false;
     if (params.contains("context") && params.at("context").contains("only")) {
       wanted = false;
       for (const json& kind : params.at("context").at("only")) {
         const std::string& name = kind.get_ref<const std::string&>();
         if (name.empty() || name == "quickfix") wanted = true;
+        if (!name.empty() && std::string("source.fixAll.tarnvell").rfind(name, 0) == 0) fixAll = true;
       }
     }
     const CheckedText* checked = checkedDocument(uri);
-    if (checked == nullptr || !wanted) return json::array();
+    if (checked == nullptr || (!wanted && !fixAll)) return json::array();
     auto offset = [&](const json& position) {
       return checked->lines.offset(positionOf(position));
     };
-    return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
+    json actions = wanted ? codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")))
+                          : json::array();
+    if (fixAll) {
+      json all = fixAllAction(*checked, uri);
+      if (!all.is_null()) actions.push_back(std::move(all));
+    }
+    return actions;
   }
   static const std::set<std::string> kAboutAVariable = {"textDocument/definition", "textDocument/references",
                                                          "textDocument/prepareRename", "textDocument/rename"};
@@ -287,9 +308,10 @@ std::optional<json> Session::answer(const std::string& method, const json& param
                               ? prepareRenameAt(*checked, at)
                               : renameAt(*checked, at, params.at("newName").get<std::string>(), uri);
     if (!answer.refusal.empty()) throw Refused{answer.refusal};
+    if (method == "textDocument/rename" && !answer.result.is_null()) return asClientEdit(std::move(answer.result));
     return std::move(answer.result);
   }
-  return std::nullopt;
+  return answerAid(method, params);
 }
 
 void Session::notification(const std::string& method, json& params) {
@@ -301,7 +323,16 @@ void Session::notification(const std::string& method, json& params) {
   // A notification never gets an answer: one with parameters that do not fit is not applied
   // in any part, and the client is told. Each reads all it needs before it stores anything.
   try {
-    if (method == "textDocument/didOpen") {
+    if (method == "initialized") {
+      askConfiguration();
+    } else if (method == "workspace/didChangeConfiguration") {
+      const json* settings = params.is_object() && params.contains("settings") ? &params["settings"] : nullptr;
+      if (settings != nullptr && settings->is_object() && settings->contains("tarnvell")) {
+        takeSettings((*settings)["tarnvell"]);
+      } else {
+        askConfiguration();
+      }
+    } else if (method == "textDocument/didOpen") {
       json& item = params.at("textDocument");
       std::string uri = item.at("uri").get<std::string>();
       std::optional<std::int64_t> version = versionOf(item, 0);
@@ -356,8 +387,9 @@ const CheckedText* Session::checkedDocument(const std::string& uri) {
 
 void Session::check(const std::string& uri, Document& document) {
   document.checked.reset();  // before the new check, so that the two never stand at once
-  document.checked = checkText(document.text);
+  document.checked = checkText(document.text, settings_);
   document.changed = false;
+  document.resultId = std::to_string(++checks_);
   publishChecked(uri, *document.checked, document.version);
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/checked_text.h"
+#include "lsp/client_settings.h"
 
 namespace tarnvell::lsp {
 
@@ -66,6 +67,7 @@ class Session {
     std::optional<std::int64_t> version = 0;  // none: the client gave it as null
     bool changed = true;  // the text has not been checked yet
     std::unique_ptr<CheckedText> checked;
+    std::string resultId;  // of its last check, for pulled diagnostics
   };
 
   void request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
@@ -76,6 +78,19 @@ class Session {
   // A result already written as JSON text.
   void replyText(const nlohmann::json& id, std::string result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
+  // The requests of lsp/session_aids.cpp: completion, signature help, selection ranges, inlay
+  // hints; none for a method it does not know.
+  std::optional<nlohmann::json> answerAid(const std::string& method, const nlohmann::json& params);
+  // The answer to textDocument/diagnostic, as JSON text.
+  std::string pulledDiagnostics(const nlohmann::json& params);
+  // The fix-all action of a document, or null when it has nothing to fix.
+  nlohmann::json fixAllAction(const CheckedText& checked, const std::string& uri);
+  // A WorkspaceEdit of `changes` as the client takes it.
+  nlohmann::json asClientEdit(nlohmann::json edit);
+  // The editor's settings: asked for, answered, or sent; each change checks the documents again.
+  void askConfiguration();
+  void response(const nlohmann::json& id, const nlohmann::json& message);
+  void takeSettings(const nlohmann::json& section);
   // The id of an answer as it is written.
   std::string idText(const nlohmann::json& id) const;
   // Tells the client that a notification was not applied.
@@ -95,6 +110,11 @@ class Session {
   std::optional<int> exitStatus_;
   std::string idText_;  // the text of the id of the message being taken in, if it has one
   std::map<std::string, Document> documents_;
+  ClientTraits client_;
+  CheckSettings settings_;
+  std::uint64_t checks_ = 0;    // the checks made, for each one's result id
+  std::uint64_t requests_ = 0;  // the requests the server sent
+  std::string configurationAsked_;  // the id of the configuration request awaiting its answer
 };
 
 }  // namespace tarnvell::lsp

@@ -172,7 +172,7 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
       {"characters are UTF-16 units: an emoji before the fault counts two",
        {{initialize(), opened(".\xF0\x9F\x98\x80?/?.\n")}},
        {result(1, capabilities()),
-        published({diagnostic(range(0, 3, 7), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
+        published({diagnostic(range(0, 3, 5), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
        std::nullopt},
       {"a change of a range, and a save that carries the text",
        {{initialize(), opened(kSound)},
@@ -192,17 +192,25 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
   const json variableHover = {{"contents", markdown("`depth`: variable 2, declared on line 2")}};
   const json toDeclaration = {{"uri", kUri}, {"range", range(1, 7, 12)}};
   const json inActionText = json::parse(R"x([
-    {"label":"tabs","kind":6,"detail":"variable 0"},
-    {"label":"spaces","kind":6,"detail":"variable 1"},
-    {"label":"depth","kind":6,"detail":"variable 2"},
-    {"label":"put","kind":3,"detail":"put(\"text\") or put(variable)"},
-    {"label":"outgoback","kind":3,"detail":"outgoback(number)"},
-    {"label":"copyuntil","kind":3,"detail":"copyuntil('c')"},
-    {"label":"copyto","kind":3,"detail":"copyto('c')"},
-    {"label":"outdeltabs","kind":3,"detail":"outdeltabs()"},
-    {"label":"outdelspaces","kind":3,"detail":"outdelspaces()"},
-    {"label":"outdelseparates","kind":3,"detail":"outdelseparates()"},
-    {"label":"if","kind":3,"detail":"if(variable = number)< ... >"}])x");
+    {"label":"tabs","kind":6,"detail":"variable 0","documentation":"A built-in variable."},
+    {"label":"spaces","kind":6,"detail":"variable 1","documentation":"A built-in variable."},
+    {"label":"depth","kind":6,"detail":"variable 2","documentation":"A variable declared on line 2."},
+    {"label":"put","kind":3,"detail":"put(\"text\") or put(variable)",
+     "documentation":"Writes the text to the output, or the variable's value in decimal."},
+    {"label":"outgoback","kind":3,"detail":"outgoback(number)",
+     "documentation":"Goes back in the output, so that what is written next stands there."},
+    {"label":"copyuntil","kind":3,"detail":"copyuntil('c')",
+     "documentation":"Copies the input to the output up to the next character c, which is not copied."},
+    {"label":"copyto","kind":3,"detail":"copyto('c')",
+     "documentation":"Copies the input to the output up to and including the next character c."},
+    {"label":"outdeltabs","kind":3,"detail":"outdeltabs()",
+     "documentation":"Deletes the tabs that stand just before the cursor in the output."},
+    {"label":"outdelspaces","kind":3,"detail":"outdelspaces()",
+     "documentation":"Deletes the spaces that stand just before the cursor in the output."},
+    {"label":"outdelseparates","kind":3,"detail":"outdelseparates()",
+     "documentation":"Deletes the blanks (spaces, tabs and line ends) that stand just before the cursor in the output."},
+    {"label":"if","kind":14,"detail":"if(variable = number)< ... >",
+     "documentation":"Carries the actions between < and > out only when the conditions hold."}])x");
   // Each replaces the word typed so far: here none.
   json completions = inActionText;
   for (json& item : completions) item["textEdit"] = {{"range", range(3, 9, 9)}, {"newText", item["label"]}};
@@ -276,7 +284,7 @@ TEST(LspSession, EveryFaultWithItsNotesAndQuickFixes) {
   const std::string text = "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n.'e' depth-1.\n";
   json misspelt = diagnostic(range(1, 5, 10), 1, 12, "unknown name 'dpeth' (did you mean the variable 'depth'?)");
   json open = diagnostic(range(2, 8, 10), 1, 5, "choice part not terminated");
-  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 3)}}},
+  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 4)}}},
                                  {"message", "the choice part began here"}}};
   auto quickFix = [](const std::string& title, const json& fixed, json edit) {
     return json{{"title", title}, {"kind", "quickfix"}, {"diagnostics", {fixed}}, {"isPreferred", true},
