@@ -130,6 +130,15 @@ class Compiler {
   // close to a name of `kind` ("variable", "function"), the fault says so and the fix-it
   // puts that name in.
   bool suggest(std::string_view name, std::size_t nameAt, bool functions);
+  // The fault just recorded is about the name at `nameAt`, which no variable has and which is
+  // near no known name: it is reported as an unknown variable, placed at the name.
+  bool undeclared(std::string_view name, std::size_t nameAt) {
+    if (fault_.fix) return false;
+    fault_.cause = FaultCause::UndeclaredVariable;
+    fault_.placeAt = nameAt;
+    fault_.plain = "unknown variable '" + std::string(name) + "'";
+    return false;
+  }
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
@@ -317,7 +326,8 @@ bool Compiler::condition(ActionNode& record) {
   int variable = useVariable(name, nameAt);
   if (variable == VariableLookup::kNone) {
     failQuoting(err::UnknownVariable, nameAt, name.size());
-    return suggest(name, nameAt, false);
+    suggest(name, nameAt, false);
+    return name.empty() ? false : undeclared(name, nameAt);
   }
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
@@ -364,7 +374,12 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   // The '(' is looked for before the name: an unknown name without it is error 12.
   if (current() != '(') {
     failFrom(err::OpenParenExpected, at_);
-    return found != nullptr || name.empty() ? false : suggest(name, nameAt, false);
+    if (found != nullptr || name.empty()) return false;
+    suggest(name, nameAt, false);
+    // A name that a variable operator follows is meant for a variable.
+    bool operatorAfter = false;
+    for (const VariableOperator& op : kVariableOperators) operatorAfter = operatorAfter || current() == op.written;
+    return operatorAfter ? undeclared(name, nameAt) : false;
   }
   ++at_;
   if (found == nullptr) {
@@ -397,7 +412,8 @@ bool Compiler::putArgument(ActionNode& record) {
   int variable = useVariable(name, nameAt);
   if (variable == VariableLookup::kNone) {
     failQuoting(err::UnknownVariable, nameAt, name.size());
-    return suggest(name, nameAt, false);
+    suggest(name, nameAt, false);
+    return name.empty() ? false : undeclared(name, nameAt);
   }
   record.variable = static_cast<std::int8_t>(variable);
   return true;

@@ -55,28 +55,83 @@ struct SettingLine {
 
 bool isWord(char c) { return classify(static_cast<unsigned char>(c)) == CharClass::Word; }
 
+// Declares the variable named at `start` of the rest, if it is new and there is room.
+int declareOne(SettingLine& setting, std::string_view name, std::size_t start) {
+  VariableTable& variables = setting.definition.variables;
+  int index = variables.declare(name);
+  if (Outline* outline = setting.context.outline) {
+    outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
+  }
+  if (setting.declaredAt != nullptr) {
+    std::uint64_t offset = setting.offsetOf(start);
+    setting.declaredAt->push_back(placeIn(setting.context.reader, offset, offset, setting.line));
+  }
+  return index;
+}
+
+// Whether `place` is where `name` is written (a place noted by another reading may not be).
+bool placeOfName(const Place& place, std::string_view name) {
+  return place.sourceLine.compare(place.indexInLine, name.size(), name) == 0;
+}
+
+// The duplicate just recorded: its message names it, and a note shows where it was declared
+// first (the two predefined variables have no such place).
+void noteFirstDeclaration(SettingLine& setting, int first, std::string_view name) {
+  Fault& fault = *setting.context.fault;
+  if (first < 2) {
+    fault.plain = "duplicate variable '" + std::string(name) + "': 'tabs' and 'spaces' are predefined";
+    return;
+  }
+  fault.plain = "duplicate variable '" + std::string(name) + "': it is declared already";
+  auto at = static_cast<std::size_t>(first - 2);
+  if (setting.declaredAt != nullptr && at < setting.declaredAt->size() &&
+      placeOfName((*setting.declaredAt)[at], name)) {
+    fault.notes.push_back({"first declared here", (*setting.declaredAt)[at]});
+  }
+}
+
+// After a fault of a vars line, its other names are declared all the same, as its fix-it
+// would have them: a reading that goes on after the fault takes them for variables.
+bool declareTheRest(SettingLine& setting, std::size_t p) {
+  std::string_view rest = setting.rest;
+  VariableTable& variables = setting.definition.variables;
+  while (p < rest.size()) {
+    if (!isWord(rest[p])) {
+      ++p;
+      continue;
+    }
+    std::size_t start = p;
+    while (p < rest.size() && isWord(rest[p])) ++p;
+    std::string_view name = rest.substr(start, p - start);
+    if (variables.find(name) == VariableTable::kNone && variables.count() < VariableTable::kMaxVariables) {
+      declareOne(setting, name, start);
+    }
+  }
+  return false;
+}
+
 bool declareVariables(SettingLine& setting, std::size_t p) {
   std::string_view rest = setting.rest;
   VariableTable& variables = setting.definition.variables;
   p = skipBlanks(rest, p);
   if (p == rest.size()) return true;
   for (;;) {
-    if (p == rest.size() || !isWord(rest[p])) return setting.failAt(err::NameExpected, p);
+    if (p == rest.size() || !isWord(rest[p])) {
+      setting.failAt(err::NameExpected, p);
+      return declareTheRest(setting, p);
+    }
     std::size_t start = p;
     while (p < rest.size() && isWord(rest[p])) ++p;
     std::string_view name = rest.substr(start, p - start);
-    if (variables.find(name) != VariableTable::kNone) return setting.failAt(err::DuplicateVariable, start);
+    if (int first = variables.find(name); first != VariableTable::kNone) {
+      setting.failAt(err::DuplicateVariable, start);
+      noteFirstDeclaration(setting, first, name);
+      return declareTheRest(setting, p);
+    }
     if (variables.count() >= VariableTable::kMaxVariables) {
       return setting.failAt(err::General, start, FaultCause::TooManyVariables);
     }
-    int index = variables.declare(name);
-    if (Outline* outline = setting.context.outline) {
-      outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
-    }
-    if (setting.declaredAt != nullptr) {
-      std::uint64_t offset = setting.offsetOf(start);
-      setting.declaredAt->push_back(placeIn(setting.context.reader, offset, offset, setting.line));
-    }
+    declareOne(setting, name, start);
     std::size_t nameEnd = p;
     p = skipBlanks(rest, p);
     if (p == rest.size()) return true;
@@ -84,7 +139,7 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       setting.failAt(err::CommaExpected, p);
       // Two names side by side: the ',' goes right after the first.
       if (isWord(rest[p])) setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
-      return false;
+      return declareTheRest(setting, p);
     }
     p = skipBlanks(rest, p + 1);
   }

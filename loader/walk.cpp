@@ -9,6 +9,7 @@
 #include "diag/place.h"
 #include "loader/resumption.h"
 #include "loader/setting_line.h"
+#include "loader/undeclared_names.h"
 #include "pattern/pattern_parser.h"
 #include "reader/char_class.h"
 
@@ -64,26 +65,27 @@ bool Walk::parseItems() {
     std::int64_t line = reader_.line();
     int c = reader_.get();
     std::uint64_t begin = reader_.position() - 1;
+    itemBegin_ = begin;
+    eventTextEnd_ = 0;
     if (c == '\'') {
       skipCommentLine(reader_, begin);
       record(ItemKind::Comment, begin, line);
     } else if (c == '.') {
       int next = reader_.get();
       if (next == '\'') {
-        if (!eventDefinition(line, begin)) return false;
+        if (!eventDefinition(line, begin)) return failedItem(line);
       } else {
         reader_.putBack(static_cast<unsigned char>(next));
-        if (!statement(line, begin)) return false;
+        if (!statement(line, begin)) return failedItem(line);
       }
     } else if (c != LineReader::kEnd && classify(static_cast<unsigned char>(c)) == CharClass::Word) {
       reader_.putBack(static_cast<unsigned char>(c));
       settingRead_ = true;
       std::string name;
-      if (!readSettingLine(definition_, context_, line,
-                           context_.outline != nullptr && context_.outlineItems ? &name : nullptr,
-                           notes_ != nullptr ? &notes_->declaredAt : nullptr)) {
-        return false;
-      }
+      bool sound = readSettingLine(definition_, context_, line, &name,
+                                   notes_ != nullptr ? &notes_->declaredAt : &declaredAt_);
+      if (name == "vars") noteVarsLine(begin, line);
+      if (!sound) return false;
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
@@ -94,6 +96,20 @@ bool Walk::parseItems() {
   stoppedAt_ = {reader_.position(), reader_.line()};
   ended_ = true;
   return true;
+}
+
+bool Walk::failedItem(std::int64_t line) {
+  if (context_.fault->cause == FaultCause::UndeclaredVariable) {
+    helpDeclare(*context_.fault, varsLineEnds_, itemBegin_, line);
+  }
+  return false;
+}
+
+void Walk::noteVarsLine(std::uint64_t begin, std::int64_t line) {
+  std::uint64_t end = reader_.position();
+  if (end > begin && reader_.held(end - 1, end) == "\n") --end;
+  if (end > begin && reader_.held(end - 1, end) == "\r") --end;
+  varsLineEnds_.push_back(placeIn(reader_, end, end, line));
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
@@ -131,15 +147,30 @@ void eraseFrom(std::vector<Entry>& entries, std::size_t first, After after) {
 }  // namespace
 
 bool Walk::resumeAfter(const Fault& fault) {
-  // What the failed item found after the fault is of a reading that went wrong.
-  if (context_.warnings != nullptr) {
-    eraseFrom(*context_.warnings, foundBefore_.warnings,
-              [&](const Warning& warning) { return warning.place.offset > fault.place.offset; });
-  }
-  // The lines after the fault's, each held while it is looked at; the reader moves back
-  // where an action text ran on past them.
+  // The reading goes on as if the fault were mended: after the closing '.' of an event
+  // definition whose action text failed (at that '.' when it begins a line: the text probably
+  // ran on over a line of its own), or after the line where the first fix-it goes when that
+  // lies before the fault's, or else after the fault's line.
   std::uint64_t end = reader_.lineEndAfter(fault.place.offset);
   std::int64_t line = fault.place.line;
+  if (eventTextEnd_ != 0) {
+    std::uint64_t dot = eventTextEnd_ - 1;
+    if (dot > 0 && reader_.held(dot - 1, dot) == "\n") {
+      end = dot - 1;
+      line = eventTextEndLine_ - 1;
+    } else {
+      end = reader_.lineEndAfter(dot);
+      line = eventTextEndLine_;
+    }
+  } else if (!fault.fixIts.empty()) {
+    const FixIt& first = fault.fixIts.front();
+    if (first.offset >= itemBegin_ && first.offset < reader_.lineStartBefore(fault.place.offset)) {
+      end = reader_.lineEndAfter(first.offset);
+      line = first.line != 0 ? first.line : fault.place.line;
+    }
+  }
+  // The lines after it, each held while it is looked at; the reader moves back where an
+  // action text ran on past them.
   std::string bytes;
   for (;;) {
     if (reader_.held(end, end + 1) != "\n") return false;
@@ -159,7 +190,14 @@ bool Walk::resumeAfter(const Fault& fault) {
       bytes.push_back(c);
       if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
     }
-    if (!resumesAt(bytes, definition_.variables)) continue;
+    if (!resumesAt(bytes)) continue;
+    // What the failed item found after the fault, or in the lines read again, is of a reading
+    // that went wrong.
+    if (context_.warnings != nullptr) {
+      eraseFrom(*context_.warnings, foundBefore_.warnings, [&](const Warning& warning) {
+        return warning.place.offset > fault.place.offset || warning.place.offset >= start;
+      });
+    }
     if (Outline* outline = context_.outline) {
       eraseFrom(outline->uses, foundBefore_.uses,
                 [&](const VariableUse& use) { return use.offset >= start; });
@@ -182,7 +220,12 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
     notes_->eventKeys.push_back(
         {static_cast<unsigned char>(key), line, placeIn(reader_, keyOffset, keyOffset, line)});
   }
-  if (!readActions(context_, nullptr, {false, line})) {
+  bool ranToEnd = false;
+  if (!readActions(context_, nullptr, {false, line}, &ranToEnd)) {
+    if (!ranToEnd) {
+      eventTextEnd_ = reader_.position();
+      eventTextEndLine_ = reader_.lineAtPosition();
+    }
     // Actions written right after the key's apostrophe lose their first character.
     bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
                 passedOver != '\n';

@@ -40,6 +40,11 @@ class Walk {
   ItemStart stoppedAt() const { return stoppedAt_; }
   // Whether it stopped at the end of the input (rather than at the stop).
   bool ended() const { return ended_; }
+  // Where each variable it declared is declared, by variable from index 2 (of its own reading
+  // alone, where other threads checked stretches of the file and no warnings are looked for).
+  const std::vector<Place>& declaredAt() const { return notes_ != nullptr ? notes_->declaredAt : declaredAt_; }
+  // Where each vars line that it read ends, in file order.
+  const std::vector<Place>& varsLineEnds() const { return varsLineEnds_; }
 
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
@@ -47,6 +52,12 @@ class Walk {
   // The fault just recorded is a blank or tab that begins no item: says why, and removes it
   // where it begins its line or is one of the blanks that end it.
   void hintBlank(std::uint64_t at, const std::string& blank);
+  // The fault just recorded ended the item that began on `line`: an unknown variable gets its
+  // help. Returns false.
+  bool failedItem(std::int64_t line);
+  // The setting line just read, which began at `begin` on `line`, is a vars line: notes where
+  // it ends.
+  void noteVarsLine(std::uint64_t begin, std::int64_t line);
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {
@@ -71,6 +82,13 @@ class Walk {
   ItemStart stoppedAt_;
   bool ended_ = false;
   FoundBefore foundBefore_;
+  std::uint64_t itemBegin_ = 0;  // where the item now read began
+  std::vector<Place> declaredAt_;  // when notes_ is null
+  std::vector<Place> varsLineEnds_;
+  // Just after the closing '.' of an event definition's action text that failed, and its
+  // line; 0 for any other item.
+  std::uint64_t eventTextEnd_ = 0;
+  std::int64_t eventTextEndLine_ = 0;
 };
 
 }  // namespace tarnvell
