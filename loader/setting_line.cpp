@@ -2,6 +2,7 @@
 // examined in memory; a fault is placed at exactly the offending character.
 #include "loader/setting_line.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,39 @@ constexpr Keyword kKeywords[] = {
     {"endstatement", EndStatement}, {"startblock", StartBlock},
     {"endblock", EndBlock}, {"duplicate", DuplicateCharacter},
 };
+
+// The listing's names of the settings, written as one word, and the keywords they stand for.
+struct LongWord {
+  std::string_view word;
+  std::string_view keyword;
+};
+
+constexpr LongWord kLongWords[] = {
+    {"stringcharacter", "stringchar"},       {"onelinecomment", "onelinecomm"},
+    {"startcommentblock", "startblockcomm"}, {"startblockcomment", "startblockcomm"},
+    {"endcommentblock", "endblockcomm"},     {"endblockcomment", "endblockcomm"},
+    {"duplicatecharacter", "duplicate"},     {"endofstatement", "endstatement"},
+    {"startofblock", "startblock"},          {"endofblock", "endblock"},
+    {"blockstart", "startblock"},            {"blockend", "endblock"},
+    {"commentstart", "startblockcomm"},      {"commentend", "endblockcomm"},
+    {"linecomment", "onelinecomm"},          {"variables", "vars"},
+};
+
+// The keyword that a long word of the listing (in any case, with or without '_') is, or is
+// near; empty for none.
+std::string_view keywordOfLongWord(std::string_view name) {
+  std::string folded;
+  for (char c : name) {
+    if (c != '_') folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  std::vector<std::string_view> words;
+  for (const LongWord& entry : kLongWords) {
+    if (folded == entry.word) return entry.keyword;
+    words.push_back(entry.word);
+  }
+  std::optional<std::size_t> nearest = nearestName(folded, words);
+  return nearest ? kLongWords[*nearest].keyword : std::string_view();
+}
 
 // The line being read: its rest (after the name) in memory and where that stands in the file.
 struct SettingLine {
@@ -219,8 +253,8 @@ void suggestName(ParseContext& context, const VariableTable& variables, std::str
   for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
   known.push_back("vars");
   std::optional<std::size_t> nearest = nearestName(name, known);
-  if (!nearest) return;
-  std::string_view meant = known[*nearest];
+  std::string_view meant = nearest ? known[*nearest] : keywordOfLongWord(name);
+  if (meant.empty()) return;
   context.fault->plain = "unknown name '" + std::string(name) +
                          "': neither a setting keyword nor a variable (did you mean '" +
                          std::string(meant) + "'?)";
