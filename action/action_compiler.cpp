@@ -384,7 +384,13 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   ++at_;
   if (found == nullptr) {
     failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
-    return suggest(name, nameAt, true);
+    suggest(name, nameAt, true);
+    if (!fault_.fix) {
+      fault_.plain = "unsupported key function: no function is named '" + std::string(name) + "'; the "
+                     "functions are put, outgoback, copyuntil, copyto, outdeltabs, outdelspaces and "
+                     "outdelseparates, and 'if' begins a condition";
+    }
+    return false;
   }
   record.kind = found->kind;
   bool sound = true;
@@ -488,6 +494,13 @@ bool Compiler::characterConstant(ActionNode& record) {
 }
 
 }  // namespace
+
+bool isFunctionName(std::string_view name) {
+  for (const Function& function : kFunctions) {
+    if (function.name == name) return true;
+  }
+  return false;
+}
 
 bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
                     Arena* arena, ActionFault* fault, ActionNotes* notes) {

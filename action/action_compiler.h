@@ -64,6 +64,9 @@ struct ActionOwner {
 bool readActions(ParseContext& context, EventNode** link, const ActionOwner& owner,
                  bool* ranToEnd = nullptr);
 
+// Whether `name` is one of the functions of the action language (put, copyto, ...).
+bool isFunctionName(std::string_view name);
+
 // Compiles `text`, appending its records to the event in the arena (both null: the text is
 // only checked). False at the first fault, which goes into `fault` when it is given; `notes`
 // (may be null) collects uses and numberless numbers.

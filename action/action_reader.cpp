@@ -102,7 +102,7 @@ bool raiseActionFault(ParseContext& context, ActionFault& fault, const std::stri
   Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote,
                                 origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at),
                                 reader.position(), reader.lineAtPosition());
-  raised.plain = std::move(fault.plain);
+  if (!fault.plain.empty()) raised.plain = std::move(fault.plain);
   if (fault.fix) {
     std::uint64_t from = origin.offsetOf(fault.fix->at);
     context.fixAt(from, origin.offsetOf(fault.fix->at + fault.fix->length) - from,

@@ -2,12 +2,15 @@
 // examined in memory; a fault is placed at exactly the offending character.
 #include "loader/setting_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "diag/character_names.h"
 #include "diag/near_name.h"
+#include "diag/place.h"
 #include "reader/char_class.h"
 #include "reader/decimal.h"
 #include "reader/scratch.h"
@@ -194,6 +197,22 @@ std::string described(char c) {
   return std::string("'") + c + "'";
 }
 
+// The quote expected at `from` of the rest, where a quote that only looks like one stands
+// from there on: the fault is placed at it, and says what it is.
+bool nameLookAlikeQuote(SettingLine& setting, std::size_t from) {
+  static constexpr std::string_view kLookAlikes[] = {"\u201C", "\u201D", "\u201E", "\u2018",
+                                                     "\u2019", "\u00AB", "\u00BB", "\u2033"};
+  std::size_t at = std::string_view::npos;
+  for (std::string_view quote : kLookAlikes) at = std::min(at, setting.rest.find(quote, from));
+  if (at == std::string_view::npos) return false;
+  Fault& fault = *setting.context.fault;
+  std::uint64_t offset = setting.offsetOf(at);
+  fault.place = placeIn(setting.context.reader, offset, offset, setting.line);
+  fault.plain = "'\"' expected, found " + characterAt(setting.rest, at) +
+                ", which only looks like one: a value is written between plain double quotes";
+  return true;
+}
+
 // Values start right after the '=' or a ','; the first character there stands for the opening
 // double quote and is not examined.
 bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
@@ -218,6 +237,9 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     }
     if (q >= rest.size()) {
       setting.failAt(err::QuoteExpected, valueStart);
+      if (nameLookAlikeQuote(setting, valueStart)) return false;
+      setting.context.fault->plain = "'\"' expected: the value that begins here has no closing '\"' "
+                                     "before the end of the line";
       // The quote that closes the value is put at the line's end, unless an escape ran off it.
       if (!escapeRanOff) {
         std::uint64_t end = setting.offsetOf(rest.size());

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "console/utf8_text.h"
+#include "diag/character_names.h"
 #include "diag/place.h"
 #include "loader/resumption.h"
 #include "loader/setting_line.h"
@@ -90,6 +92,12 @@ bool Walk::parseItems() {
     } else if (c != '\n') {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
       if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
+      if (c == LineReader::kEnd) hintCtrlZ(at, line);
+      if (at == 0 && reader_.held(0, 3) == "\xEF\xBB\xBF") {
+        context_.fault->plain = "illegal character found: U+FEFF BYTE ORDER MARK at the start of the "
+                                "file, which begins no item (save the file without it)";
+        context_.fixAt(0, 3, "");
+      }
       return false;
     }
   }
@@ -112,20 +120,43 @@ void Walk::noteVarsLine(std::uint64_t begin, std::int64_t line) {
   varsLineEnds_.push_back(placeIn(reader_, end, end, line));
 }
 
+void Walk::hintCtrlZ(std::uint64_t at, std::int64_t line) {
+  if (reader_.held(at, at + 1) != "\x1A") return;
+  Fault& fault = *context_.fault;
+  if (at > 0 && reader_.held(at - 1, at) != "\n") {
+    // Inside a line, after a comment or a setting line that it ended: placed where it was.
+    fault.plain = "illegal character found: a Ctrl-Z (0x1A) after this character, an old "
+                  "end-of-file mark, which begins no item and ends the reading";
+    return;
+  }
+  // Placed by hand: what follows the Ctrl-Z is not read (a read may fail there).
+  fault.place.offset = at;
+  fault.place.line = line;
+  fault.place.column = 1;
+  fault.place.sourceLine = "\x1A";
+  fault.place.indexInLine = 0;
+  fault.plain = "illegal character found: Ctrl-Z (0x1A), an old end-of-file mark, which begins no item "
+                "and ends the reading";
+  context_.fixAt(at, 1, "");
+}
+
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
   std::uint64_t lineEnd = reader_.lineEndAfter(at);
   std::string_view rest = reader_.held(at, lineEnd);
   std::size_t blanks = 0;
   while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
   bool toLineEnd = rest.substr(blanks).empty() || rest.substr(blanks) == "\r";
+  // A comment after the blanks: it may follow the '.' directly.
+  bool toComment = !toLineEnd && rest[blanks] == '\'';
   std::string& plain = context_.fault->plain;
   if (at == reader_.lineStartBefore(at)) {
     plain = "illegal character found: a line may not begin with a " + blank +
             " (blanks are never skipped at the start of an item)";
-  } else if (toLineEnd && reader_.held(at - 1, at) == ".") {
+  } else if ((toLineEnd || toComment) && reader_.held(at - 1, at) == ".") {
     plain = "illegal character found: the " + blank + " after the event definition's closing '.' "
             "begins no item";
-  } else if (toLineEnd && at >= 3 && reader_.held(at - 3, at - 1) == "?.") {
+    if (toComment) plain += " (a comment follows the '.' directly)";
+  } else if ((toLineEnd || toComment) && at >= 3 && reader_.held(at - 3, at - 1) == "?.") {
     plain = "illegal character found: one blank may follow a statement's \"?.\", and this " + blank +
             " after it begins no item";
   } else {
@@ -208,6 +239,27 @@ bool Walk::resumeAfter(const Fault& fault) {
   }
 }
 
+void Walk::warnOfKey(int key, std::uint64_t keyOffset) {
+  std::string_view written = reader_.held(keyOffset, keyOffset + 4);
+  if (key == '\\' && written.size() >= 2 && written[1] != '\'') {
+    context_.warn("ignored-character",
+                  std::string("an event key is one character and takes no escape: '\\") + written[1] +
+                      "' binds the key '\\', and the " + characterAt(written, 1) +
+                      " after it is passed over unread",
+                  keyOffset);
+    return;
+  }
+  std::size_t length = utf8SequenceLength(written, 0);
+  if (key >= 0x80 && length > 1) {
+    context_.warn("ignored-character",
+                  "an event key is one byte: " + characterAt(written, 0) + " takes " +
+                      std::to_string(length) + " bytes, so the key is its first byte 0x" +
+                      "0123456789ABCDEF"[key >> 4] + "0123456789ABCDEF"[key & 15] +
+                      " and the rest of it is passed over unread",
+                  keyOffset);
+  }
+}
+
 // The key, two characters not looked at, then the action text.
 bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
@@ -215,6 +267,7 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   reader_.get();
   int passedOver = reader_.get();
   std::uint64_t passedOverAt = reader_.position() - 1;
+  if (context_.warnings != nullptr && key != LineReader::kEnd) warnOfKey(key, keyOffset);
   if (notes_ != nullptr && key != LineReader::kEnd) {
     // Every key but the first of each is a warning, so every place is needed but 256.
     notes_->eventKeys.push_back(

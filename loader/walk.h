@@ -48,10 +48,16 @@ class Walk {
 
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
+  // Warns of an event key written with an escape, or that is the first byte of a character of
+  // several.
+  void warnOfKey(int key, std::uint64_t keyOffset);
   bool statement(std::int64_t line, std::uint64_t begin);
   // The fault just recorded is a blank or tab that begins no item: says why, and removes it
   // where it begins its line or is one of the blanks that end it.
   void hintBlank(std::uint64_t at, const std::string& blank);
+  // The fault just recorded is a Ctrl-Z that begins the item at `at`, on `line`: it is placed
+  // there, on its own line, and named.
+  void hintCtrlZ(std::uint64_t at, std::int64_t line);
   // The fault just recorded ended the item that began on `line`: an unknown variable gets its
   // help. Returns false.
   bool failedItem(std::int64_t line);

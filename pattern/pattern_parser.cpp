@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "diag/character_names.h"
 #include "reader/char_class.h"
 #include "reader/scratch.h"
 
@@ -120,6 +121,14 @@ class StatementParser {
   // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
   // (or, for a "?]" that closes no optional part, writes "?)" in its place).
   [[gnu::noinline, gnu::cold]] bool failOpenAtCommand(ErrorCode code, unsigned char command);
+  // A "?)" inside an optional part: that part is closed with "?]", first when a choice part
+  // around it is what the "?)" closes, or instead.
+  [[gnu::noinline, gnu::cold]] void failChoiceCloserInOptional();
+  // The unsupported command just recorded: what may follow '?'.
+  [[gnu::noinline, gnu::cold]] void explainCommand();
+  // The event's actions that begin at `begin` have just failed right after their first name,
+  // which is no function: the name probably meant a literal "?" and text.
+  [[gnu::noinline, gnu::cold]] void explainEventName(std::uint64_t begin);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
@@ -228,6 +237,49 @@ bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
   return false;
 }
 
+void StatementParser::failChoiceCloserInOptional() {
+  failAtCommand(err::ChoiceNotStarted);
+  std::uint64_t at = reader_.position() - 2;
+  bool choiceAround = false;
+  for (const OpenPart& open : open_) choiceAround = choiceAround || open.kind == ChoicePart;
+  Fault& fault = *context_.fault;
+  if (choiceAround) {
+    fault.plain = "optional part not terminated: this \"?)\" closes the choice part around it, and "
+                  "the optional part inside is still open (it is closed with \"?]\")";
+    context_.fixAt(at, 0, "?]");
+  } else {
+    fault.plain = "no choice part to close: the part open here is an optional part, which is closed "
+                  "with \"?]\", not \"?)\"";
+    context_.fixAt(at, 2, "?]");
+  }
+  noteOpenPart();
+}
+
+void StatementParser::explainCommand() {
+  Fault& fault = *context_.fault;
+  fault.plain = "unsupported key function: '?' followed by " +
+                characterAt(fault.place.sourceLine, fault.place.indexInLine + 1) +
+                "; after '?' may stand '(' or '[' (a part begins), '/' (the next alternative), "
+                "')' or ']' (a part ends), '.' (the statement ends), '$' or '*' (a wildcard), a "
+                "name (an event's actions) or '?' (a literal '?' is written \"??\")";
+}
+
+void StatementParser::explainEventName(std::uint64_t begin) {
+  Fault& fault = *context_.fault;
+  if (fault.code != err::OpenParenExpected || fault.cause != FaultCause::None) return;
+  std::string_view read = reader_.held(begin, fault.place.offset);
+  std::size_t end = 0;
+  while (end < read.size() && classify(static_cast<unsigned char>(read[end])) == CharClass::Word) ++end;
+  for (std::size_t p = end; p < read.size(); ++p) {
+    if (read[p] != ' ' && read[p] != '\t') return;
+  }
+  std::string name(read.substr(0, end));
+  if (name.empty() || isFunctionName(name)) return;
+  fault.place = placeIn(reader_, begin - 1, reader_.position(), reader_.lineAtPosition());
+  fault.plain = "'?" + name + "' begins an event, and '" + name +
+                "' is no variable and no function; a literal '?' in the text is written \"??\"";
+}
+
 void StatementParser::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
@@ -264,7 +316,11 @@ StatementParser::Next StatementParser::command(Current& current, PartKind part, 
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
-    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
+    std::uint64_t actionsBegin = reader_.position();
+    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) {
+      explainEventName(actionsBegin);
+      return Next::Failed;
+    }
     previous_ = '.';
     return Next::Read;
   }
@@ -306,8 +362,11 @@ StatementParser::Next StatementParser::partCommand(Current& current, PartKind pa
       if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
                                      cell.code == err::ChoiceNotTerminated)) {
         failOpenAtCommand(cell.code, d);
+      } else if (cell.code == err::ChoiceNotStarted && part == OptionalPart) {
+        failChoiceCloserInOptional();
       } else {
         failAtCommand(cell.code);
+        if (cell.code == err::UnsupportedKeyFunction) explainCommand();
       }
       return Next::Failed;
   }

@@ -77,7 +77,7 @@ const Mistake kMistakes[] = {
          "fix-it: remove ' ' at 2:15\n"},
     {"IfWithoutItsLess", "vars = depth\n.'x' if(depth>0) depth=0>.\n",
      "vars = depth\n.'x' if(depth>0)< depth=0>.\n",
-         "t.def:2:18: error: '<' expected\n"
+         "t.def:2:18: error: '<' expected, found 'd'\n"
          "     2 | .'x' if(depth>0) depth=0>.\n"
          "       |                  ^\n"
          "fix-it: insert '<' at 2:17\n"},
@@ -134,37 +134,37 @@ const Mistake kMistakes[] = {
          "fix-it: replace 'EndStatement' with 'endstatement'\n"},
     {"MissingEquals", "tabs 4\n",
      "tabs = 4\n",
-         "t.def:1:6: error: '=' expected\n"
+         "t.def:1:6: error: '=' expected, found '4'\n"
          "     1 | tabs 4\n"
          "       |      ^\n"
          "fix-it: insert '= '\n"},
     {"MissingEqualsBeforeAString", "endstatement \";\"\n",
      "endstatement =\";\"\n",
-         "t.def:1:14: error: '=' expected\n"
+         "t.def:1:14: error: '=' expected, found '\"'\n"
          "     1 | endstatement \";\"\n"
          "       |              ^\n"
          "fix-it: insert '='\n"},
     {"MissingEqualsRightAfterTheKeyword", "stringchar\"'\"\n",
      "stringchar=\"'\"\n",
-         "t.def:1:11: error: '=' expected\n"
+         "t.def:1:11: error: '=' expected, found '\"'\n"
          "     1 | stringchar\"'\"\n"
          "       |           ^\n"
          "fix-it: insert '='\n"},
     {"MissingComma", "vars = a b\n.'x' a+1, b+1.\n",
      "vars = a, b\n.'x' a+1, b+1.\n",
-         "t.def:1:10: error: ',' expected\n"
+         "t.def:1:10: error: ',' expected, found 'b'\n"
          "     1 | vars = a b\n"
          "       |          ^\n"
          "fix-it: insert ',' at 1:9\n"},
     {"MissingClosingQuote", "onelinecomm =\"//\n",
      "onelinecomm =\"//\"\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:14: error: '\"' expected: the value that begins here has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
          "       |              ^\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:14: error: '\"' expected: the value that begins here has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
          "       |              ^\n"
          "fix-it: insert '\"' at 1:17\n"},

@@ -31,7 +31,7 @@ const std::string kTwo =
     "     2 | .x?/?.\n"
     "       |   ^\n";
 const std::string kThreeFirstTwo =
-    "three.def:1:6: error: '=' expected\n"
+    "three.def:1:6: error: '=' expected, found '4'\n"
     "     1 | tabs 4\n"
     "       |      ^\n"
     "fix-it: insert '= '\n"
@@ -47,7 +47,7 @@ const std::string kThree = kThreeFirstTwo +
     "     4 | .b?]?.\n"
     "       |   ^\n";
 const std::string kCascade =
-    "cascade.def:2:12: error: illegal number format; only (+), (-) and 0-9 are allowed\n"
+    "cascade.def:2:12: error: illegal number format; only (+), (-) and 0-9 are allowed, found 'x'\n"
     "     2 | .'{' depth+x,\n"
     "       |            ^\n";
 
