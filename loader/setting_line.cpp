@@ -320,7 +320,8 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     // A known name with a value after it but no '=' between: the '=' goes in, right before a
     // string value (which must follow it directly), with a blank before a number or names.
     bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
-    if (p < rest.size() && (known || isSettingKeyword(name))) {
+    // A character that only looks like a blank is not taken for the value's start.
+    if (p < rest.size() && (known || isSettingKeyword(name)) && !namedByCodePoint(rest, p)) {
       context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
     }
     return false;
