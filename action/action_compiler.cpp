@@ -300,7 +300,17 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
     for (const Joiner& joiner : kJoiners) {
       if (current() == joiner.written) found = &joiner;
     }
-    if (found == nullptr) return failFrom(err::NotConditionCharacter, at_);
+    if (found == nullptr) {
+      failFrom(err::NotConditionCharacter, at_);
+      // The words of other languages for the two.
+      for (auto [word, joiner] : {std::pair<std::string_view, const char*>{"and", "&"}, {"or", "|"}}) {
+        std::size_t after = at_ + word.size();
+        if (text_.substr(at_, word.size()) == word && after < text_.size() && text_[after] == ' ') {
+          fault_.fix = ActionFault::Change{at_, word.size(), joiner};
+        }
+      }
+      return false;
+    }
     condition = &append(found->kind);
     ++at_;
     skipBlanks();
@@ -402,7 +412,12 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   }
   if (!sound) return false;
   skipBlanks();
-  if (current() != ')') return failFrom(err::CloseParenExpected, at_);
+  if (current() != ')') {
+    failFrom(err::CloseParenExpected, at_);
+    // The text ends where the ')' belongs: it goes in before the closing '.'.
+    if (atEnd()) fault_.fix = ActionFault::Change{at_, 0, ")"};
+    return false;
+  }
   ++at_;
   return true;
 }
@@ -479,14 +494,25 @@ bool Compiler::count(ActionNode& record) {
 // One character or one escape between single quotes; blanks may stand before the closing one.
 bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
-  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') {
+    failFrom(err::ApostropheExpected, at_);
+    // One plain character alone between the parentheses: the apostrophes go round it.
+    if (at_ + 1 < text_.size() && text_[at_ + 1] == ')' && current() > ' ' && current() < 0x7F) {
+      fault_.fix = ActionFault::Change{at_, 1, "'" + std::string(1, text_[at_]) + "'"};
+    }
+    return false;
+  }
   ++at_;
   if (atEnd()) return failFrom(err::ApostropheExpected, at_);
   char c = text_[at_];
   ++at_;
   if (c == '\\' && !readEscape(c)) return false;
   skipBlanks();
-  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') {
+    failFrom(err::ApostropheExpected, at_);
+    if (current() == ')') fault_.fix = ActionFault::Change{at_, 0, "'"};
+    return false;
+  }
   ++at_;
   // A character's value is its byte as a signed 8-bit number, as the file format counts it.
   record.value = static_cast<std::int8_t>(c);  // NOLINT(bugprone-signed-char-misuse)

@@ -127,6 +127,25 @@ void noteFirstDeclaration(SettingLine& setting, int first, std::string_view name
   }
 }
 
+// The duplicate name from `start` to `end` of the rest goes, with the ',' and blanks before it
+// (or, for the line's first name, those after it).
+void removeDuplicate(SettingLine& setting, std::size_t start, std::size_t end) {
+  std::string_view rest = setting.rest;
+  std::size_t from = start;
+  while (from > 0 && (rest[from - 1] == ' ' || rest[from - 1] == '\t')) --from;
+  if (from > 0 && rest[from - 1] == ',') {
+    setting.context.fixAt(setting.offsetOf(from - 1), setting.offsetOf(end) - setting.offsetOf(from - 1), "");
+    return;
+  }
+  std::size_t to = skipBlanks(rest, end);
+  if (to < rest.size() && rest[to] == ',') {
+    to = skipBlanks(rest, to + 1);
+  } else if (to < rest.size()) {
+    return;  // no comma after it either: the line has another fault there
+  }
+  setting.context.fixAt(setting.offsetOf(start), setting.offsetOf(to) - setting.offsetOf(start), "");
+}
+
 // After a fault of a vars line, its other names are declared all the same, as its fix-it
 // would have them: a reading that goes on after the fault takes them for variables.
 bool declareTheRest(SettingLine& setting, std::size_t p) {
@@ -155,6 +174,12 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
   for (;;) {
     if (p == rest.size() || !isWord(rest[p])) {
       setting.failAt(err::NameExpected, p);
+      // A second ',' or one that ends the list: it goes.
+      std::size_t comma = rest.find_last_of(',', p == 0 ? 0 : p - 1);
+      bool onlyBlanksBetween = comma != std::string_view::npos && skipBlanks(rest, comma + 1) == p;
+      if (onlyBlanksBetween && (p == rest.size() || rest[p] == ',')) {
+        setting.context.fixAt(setting.offsetOf(comma), 1, "");
+      }
       return declareTheRest(setting, p);
     }
     std::size_t start = p;
@@ -163,6 +188,7 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
     if (int first = variables.find(name); first != VariableTable::kNone) {
       setting.failAt(err::DuplicateVariable, start);
       noteFirstDeclaration(setting, first, name);
+      removeDuplicate(setting, start, p);
       return declareTheRest(setting, p);
     }
     if (variables.count() >= VariableTable::kMaxVariables) {
@@ -174,8 +200,13 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
     if (p == rest.size()) return true;
     if (rest[p] != ',') {
       setting.failAt(err::CommaExpected, p);
-      // Two names side by side: the ',' goes right after the first.
-      if (isWord(rest[p])) setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
+      // Two names side by side: the ',' goes right after the first; a ';' between two names
+      // stands for it.
+      if (isWord(rest[p])) {
+        setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
+      } else if (rest[p] == ';' && skipBlanks(rest, p + 1) < rest.size() && isWord(rest[skipBlanks(rest, p + 1)])) {
+        setting.context.fixAt(setting.offsetOf(p), 1, ",");
+      }
       return declareTheRest(setting, p);
     }
     p = skipBlanks(rest, p + 1);
@@ -240,8 +271,12 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
       if (nameLookAlikeQuote(setting, valueStart)) return false;
       setting.context.fault->plain = "'\"' expected: the value that begins here has no closing '\"' "
                                      "before the end of the line";
-      // The quote that closes the value is put at the line's end, unless an escape ran off it.
-      if (!escapeRanOff) {
+      // The quote that closes the value is put at the line's end, unless an escape ran off it,
+      // the value does not open with '"' (it is then no quoted value at all), or it ends in
+      // "\\\"" (a lone backslash before the quote that was meant to close it).
+      bool opensWithQuote = rest[valueStart] == '"';
+      bool endsInEscapedQuote = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "\\\"") == 0;
+      if (!escapeRanOff && opensWithQuote && !endsInEscapedQuote) {
         std::uint64_t end = setting.offsetOf(rest.size());
         if (end > 0 && setting.context.reader.held(end - 1, end) == "\r") --end;
         setting.context.fixAt(end, 0, "\"");
@@ -320,10 +355,13 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     // A known name with a value after it but no '=' between: the '=' goes in, right before a
     // string value (which must follow it directly), with a blank before a number or names.
     bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
-    // A character that only looks like a blank is not taken for the value's start.
-    if (p < rest.size() && (known || isSettingKeyword(name)) && !namedByCodePoint(rest, p)) {
+    // A character that only looks like a blank, or a ':' that stands for the '=', is not
+    // taken for the value's start.
+    if (p < rest.size() && (known || isSettingKeyword(name)) && !namedByCodePoint(rest, p) && rest[p] != ':') {
       context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
     }
+    // The names of a vars line without its '=' are declared all the same.
+    if (name == "vars") declareTheRest(setting, p < rest.size() && rest[p] == ':' ? p + 1 : p);
     return false;
   }
 
@@ -347,6 +385,10 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
   // A misspelt keyword must not pass unseen.
   setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);
   suggestName(context, definition.variables, name, nameStart, restStart);
+  // A misspelt vars line declares its names, as its fix-it would have it.
+  if (!context.fault->fixIts.empty() && context.fault->fixIts.front().replacement == "vars") {
+    declareTheRest(setting, p + 1);
+  }
   return false;
 }
 

@@ -93,6 +93,7 @@ bool Walk::parseItems() {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
       if (c == ' ' || c == '\t') hintBlank(begin, c == ' ' ? "blank" : "tab");
       if (c == LineReader::kEnd) hintCtrlZ(at, line);
+      hintLineStart(at);
       if (at == 0 && reader_.held(0, 3) == "\xEF\xBB\xBF") {
         context_.fault->plain = "illegal character found: U+FEFF BYTE ORDER MARK at the start of the "
                                 "file, which begins no item (save the file without it)";
@@ -138,6 +139,26 @@ void Walk::hintCtrlZ(std::uint64_t at, std::int64_t line) {
   fault.plain = "illegal character found: Ctrl-Z (0x1A), an old end-of-file mark, which begins no item "
                 "and ends the reading";
   context_.fixAt(at, 1, "");
+}
+
+void Walk::hintLineStart(std::uint64_t at) {
+  if (at != reader_.lineStartBefore(at)) return;
+  std::string_view start = reader_.held(at, at + 3);
+  // A comment written as in other languages: the apostrophe that begins a comment line goes
+  // before it.
+  if (start.substr(0, 1) == "#" || start.substr(0, 2) == "//" || start.substr(0, 1) == ";") {
+    context_.fault->plain += "; a comment line begins with \"'\"";
+    context_.fixAt(at, 0, "'");
+    return;
+  }
+  // A character that shows nothing (or only a blank) at the start of a line goes.
+  static constexpr std::string_view kInvisible[] = {"\u00A0", "\u200B", "\u2060", "\u3000", "\u202F"};
+  for (std::string_view invisible : kInvisible) {
+    if (reader_.held(at, at + invisible.size()) == invisible) {
+      context_.fixAt(at, invisible.size(), "");
+      return;
+    }
+  }
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {

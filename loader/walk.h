@@ -58,6 +58,9 @@ class Walk {
   // The fault just recorded is a Ctrl-Z that begins the item at `at`, on `line`: it is placed
   // there, on its own line, and named.
   void hintCtrlZ(std::uint64_t at, std::int64_t line);
+  // The fault just recorded is a character that begins no item at the start of a line: one
+  // that begins a comment in other languages, or one that shows nothing, gets its fix-it.
+  void hintLineStart(std::uint64_t at);
   // The fault just recorded ended the item that began on `line`: an unknown variable gets its
   // help. Returns false.
   bool failedItem(std::int64_t line);

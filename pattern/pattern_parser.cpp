@@ -278,6 +278,7 @@ void StatementParser::explainEventName(std::uint64_t begin) {
   fault.place = placeIn(reader_, begin - 1, reader_.position(), reader_.lineAtPosition());
   fault.plain = "'?" + name + "' begins an event, and '" + name +
                 "' is no variable and no function; a literal '?' in the text is written \"??\"";
+  context_.fixAt(begin - 1, 0, "?");
 }
 
 void StatementParser::warnSwallowed(std::uint64_t at) {

@@ -57,7 +57,12 @@ std::vector<std::string> quoted(const std::string& cell) {
   for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
     std::size_t close = cell.find('`', open + 1);
     if (close == std::string::npos) break;
-    texts.push_back(cell.substr(open + 1, close - open - 1));
+    // A '|' in a table is written "\|".
+    std::string text = cell.substr(open + 1, close - open - 1);
+    for (std::size_t bar = text.find("\\|"); bar != std::string::npos; bar = text.find("\\|", bar)) {
+      text.erase(bar, 1);
+    }
+    texts.push_back(text);
     open = close + 1;
   }
   return texts;

@@ -24,6 +24,7 @@ const std::string kTwo =
     "two.def:1:11: error: duplicate variable 'a': it is declared already\n"
     "     1 | vars = a, a\n"
     "       |           ^\n"
+    "fix-it: remove ', a' at 1:9\n"
     "two.def:1:8: note: first declared here\n"
     "     1 | vars = a, a\n"
     "       |        ^\n"
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Json", {"--check", "--format=json", "--max-errors=0", "two.def"},
              "{\"file\":\"two.def\",\"sound\":false,\"diagnostics\":[{\"severity\":\"error\",\"code\":18,"
              "\"message\":\"duplicate variable 'a': it is declared already\",\"line\":1,\"column\":11,\"offset\":10,"
-             "\"notes\":[{\"message\":\"first declared here\",\"line\":1,\"column\":8,\"offset\":7}]},"
+             "\"notes\":[{\"message\":\"first declared here\",\"line\":1,\"column\":8,\"offset\":7}],"
+             "\"fixits\":[{\"offset\":8,\"length\":3,\"replacement\":\"\"}]},"
              "{\"severity\":\"error\",\"code\":3,\"message\":\"slash ('?/') not allowed outside of a "
              "choice part\",\"line\":2,\"column\":3,\"offset\":14}]}\n",
              "", 255},
