@@ -1,5 +1,6 @@
 // Setting lines. The name is taken from the reader, the rest of the line is read whole and
-// examined in memory; a fault is placed at exactly the offending character.
+// examined in memory; a fault is placed at exactly the offending character. What was read
+// (keyword or variable, '=', values, names, number) goes into an outline that asks as tokens.
 #include "loader/setting_line.h"
 
 #include <algorithm>
@@ -19,18 +20,6 @@
 namespace tarnvell {
 
 namespace {
-
-struct Keyword {
-  std::string_view name;
-  int firstSlot;
-};
-
-constexpr Keyword kKeywords[] = {
-    {"stringchar", StringCharacter}, {"onelinecomm", OneLineComment},
-    {"startblockcomm", StartCommentBlock}, {"endblockcomm", EndCommentBlock},
-    {"endstatement", EndStatement}, {"startblock", StartBlock},
-    {"endblock", EndBlock}, {"duplicate", DuplicateCharacter},
-};
 
 // The listing's names of the settings, written as one word, and the keywords they stand for.
 struct LongWord {
@@ -96,6 +85,7 @@ bool isWord(char c) { return classify(static_cast<unsigned char>(c)) == CharClas
 int declareOne(SettingLine& setting, std::string_view name, std::size_t start) {
   VariableTable& variables = setting.definition.variables;
   int index = variables.declare(name);
+  setting.context.token(TokenKind::Declaration, setting.offsetOf(start), setting.offsetOf(start + name.size()));
   if (Outline* outline = setting.context.outline) {
     outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
   }
@@ -209,6 +199,7 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       }
       return declareTheRest(setting, p);
     }
+    setting.context.token(TokenKind::Separator, setting.offsetOf(p), setting.offsetOf(p + 1));
     p = skipBlanks(rest, p + 1);
   }
 }
@@ -294,8 +285,10 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     }
     setting.definition.settings[slot] = std::move(value);
     if (slot == StringCharacter || slot == StartBlock || slot == EndBlock) ++slot;
+    setting.context.token(TokenKind::Value, setting.offsetOf(valueStart), setting.offsetOf(q + 1));
     std::size_t p = q + 1;
     if (p >= rest.size() || rest[p] != ',') return true;
+    setting.context.token(TokenKind::Separator, setting.offsetOf(p), setting.offsetOf(p + 1));
     valueStart = p + 1;
   }
 }
@@ -305,10 +298,9 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 void suggestName(ParseContext& context, const VariableTable& variables, std::string_view name,
                  std::uint64_t nameStart, std::uint64_t nameEnd) {
   std::vector<std::string_view> known;
-  known.reserve(static_cast<std::size_t>(variables.count()) + std::size(kKeywords));
+  known.reserve(static_cast<std::size_t>(variables.count()) + std::size(kSettingKeywords));
   for (int i = 0; i < variables.count(); ++i) known.push_back(variables.name(i));
-  for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
-  known.push_back("vars");
+  for (const SettingKeyword& keyword : kSettingKeywords) known.push_back(keyword.name);
   std::optional<std::size_t> nearest = nearestName(name, known);
   std::string_view meant = nearest ? known[*nearest] : keywordOfLongWord(name);
   if (meant.empty()) return;
@@ -320,11 +312,23 @@ void suggestName(ParseContext& context, const VariableTable& variables, std::str
 
 }  // namespace
 
-bool isSettingKeyword(std::string_view name) {
-  for (const Keyword& keyword : kKeywords) {
-    if (name == keyword.name) return true;
+const SettingKeyword kSettingKeywords[9] = {
+    {"stringchar", StringCharacter, "Sets the String Character: the language's string characters, one or two."},
+    {"onelinecomm", OneLineComment, "Sets the One Line Comment: the marker that starts a comment to the end of the line."},
+    {"startblockcomm", StartCommentBlock, "Sets the Start Comment Block: the marker that opens a comment block."},
+    {"endblockcomm", EndCommentBlock, "Sets the End Comment Block: the marker that closes a comment block."},
+    {"endstatement", EndStatement, "Sets the End Statement: the text that ends a statement."},
+    {"startblock", StartBlock, "Sets the Start Block: the markers that open a block, one or two."},
+    {"endblock", EndBlock, "Sets the End Block: the markers that close a block, one or two."},
+    {"duplicate", DuplicateCharacter, "Sets the Duplicate Character."},
+    {"vars", kDeclaresVariables, "Declares numeric variables, numbered from 2 in the order given (tabs is 0, spaces 1)."},
+};
+
+const SettingKeyword* settingKeyword(std::string_view name) {
+  for (const SettingKeyword& keyword : kSettingKeywords) {
+    if (keyword.name == name) return &keyword;
   }
-  return false;
+  return nullptr;
 }
 
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
@@ -354,10 +358,12 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     setting.failAt(err::EqualsExpected, p);
     // A known name with a value after it but no '=' between: the '=' goes in, right before a
     // string value (which must follow it directly), with a blank before a number or names.
-    bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
+    const SettingKeyword* keyword = settingKeyword(name);
+    bool known = definition.variables.find(name) != VariableTable::kNone ||
+                 (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
     // A character that only looks like a blank, or a ':' that stands for the '=', is not
     // taken for the value's start.
-    if (p < rest.size() && (known || isSettingKeyword(name)) && !namedByCodePoint(rest, p) && rest[p] != ':') {
+    if (p < rest.size() && (known || keyword != nullptr) && !namedByCodePoint(rest, p) && rest[p] != ':') {
       context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
     }
     // The names of a vars line without its '=' are declared all the same.
@@ -366,9 +372,21 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
   }
 
   int variable = definition.variables.find(name);
+  const SettingKeyword* keyword = variable == VariableTable::kNone ? settingKeyword(name) : nullptr;
+  if (context.wantsTokens()) {
+    context.token(variable != VariableTable::kNone ? TokenKind::Variable : TokenKind::Keyword, nameStart, restStart);
+    context.token(TokenKind::Assignment, setting.offsetOf(p), setting.offsetOf(p + 1));
+  }
   if (variable != VariableTable::kNone) {
     std::size_t number = p + 1;
     definition.variables.setValue(variable, readDecimal16(rest, number));
+    if (number > p + 1 && context.wantsTokens()) {
+      // The number from its sign, the blanks before it aside.
+      std::size_t from = number;
+      while (from > p + 1 && rest[from - 1] >= '0' && rest[from - 1] <= '9') --from;
+      if (from > p + 1 && (rest[from - 1] == '+' || rest[from - 1] == '-')) --from;
+      context.token(TokenKind::Number, setting.offsetOf(from), setting.offsetOf(number));
+    }
     if (number == p + 1 && context.warnings != nullptr) {
       // A value with no digit at all stores 0.
       setting.warnAt("not-a-number",
@@ -378,9 +396,9 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     }
     return true;
   }
-  if (name == "vars") return declareVariables(setting, p + 1);
-  for (const Keyword& keyword : kKeywords) {
-    if (name == keyword.name) return storeStrings(setting, keyword.firstSlot, p + 1);
+  if (keyword != nullptr) {
+    if (keyword->firstSlot == kDeclaresVariables) return declareVariables(setting, p + 1);
+    return storeStrings(setting, keyword->firstSlot, p + 1);
   }
   // A misspelt keyword must not pass unseen.
   setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);

@@ -1,5 +1,6 @@
 // The walk over items: each is checked by its one parser and none is built; the first fault
-// ends the walk. What the output needs goes into the definition as the walk passes.
+// ends the walk. What the output needs goes into the definition as the walk passes; an item
+// that fails leaves no tokens in the outline.
 #include "loader/walk.h"
 
 #include <algorithm>
@@ -21,26 +22,25 @@ namespace {
 
 // Takes a comment line, which began at `begin`: up to its newline, or to where the input
 // ends. Nothing in it is looked at, so only its start need stay held, however long it is.
-void skipCommentLine(LineReader& reader, std::uint64_t begin) {
+// Gives where its text ends (its newline, or the end of the input).
+std::uint64_t skipCommentLine(LineReader& reader, std::uint64_t begin) {
   static constexpr StopSet kLineEnd{'\n'};
   reader.cutLineFrom(begin, columnAfter);
   reader.skipUntil(kLineEnd);
+  std::uint64_t end = reader.position();
   reader.get();
   reader.stopCutting();
+  return end;
 }
 
-// A statement's first text as an editor lists it: wildcards as they are written.
-std::string statementName(const PatternNode& root) {
-  std::string name;
-  for (char c : root.textView()) {
-    switch (static_cast<unsigned char>(c)) {
-      case kWildDollar: name += "?$"; break;
-      case kWildDots: name += "..."; break;
-      case kWildStar: name += "?*"; break;
-      default: name.push_back(c);
-    }
+// A statement as an editor lists it: its first line as the file writes it (after the leading
+// '.'), without the blanks and carriage returns that end it.
+std::string statementName(std::string_view bytes) {
+  std::string_view first = bytes.substr(0, bytes.find('\n'));
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t' || first.back() == '\r')) {
+    first.remove_suffix(1);
   }
-  return name;
+  return std::string(first);
 }
 
 }  // namespace
@@ -63,6 +63,7 @@ bool Walk::parseItems() {
     if (context_.outline != nullptr) {
       foundBefore_.uses = context_.outline->uses.size();
       foundBefore_.actionTexts = context_.outline->actionTexts.size();
+      foundBefore_.tokens = context_.outline->tokens.mark();
     }
     std::int64_t line = reader_.line();
     int c = reader_.get();
@@ -70,7 +71,7 @@ bool Walk::parseItems() {
     itemBegin_ = begin;
     eventTextEnd_ = 0;
     if (c == '\'') {
-      skipCommentLine(reader_, begin);
+      context_.token(TokenKind::Comment, begin, skipCommentLine(reader_, begin));
       record(ItemKind::Comment, begin, line);
     } else if (c == '.') {
       int next = reader_.get();
@@ -87,7 +88,7 @@ bool Walk::parseItems() {
       bool sound = readSettingLine(definition_, context_, line, &name,
                                    notes_ != nullptr ? &notes_->declaredAt : &declaredAt_);
       if (name == "vars") noteVarsLine(begin, line);
-      if (!sound) return false;
+      if (!sound) return dropTokensOfFailedItem();
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
       context_.raiseAtReader(err::IllegalCharacter, Taken::LastCharacter);
@@ -108,6 +109,7 @@ bool Walk::parseItems() {
 }
 
 bool Walk::failedItem(std::int64_t line) {
+  dropTokensOfFailedItem();
   if (context_.fault->cause == FaultCause::UndeclaredVariable) {
     helpDeclare(*context_.fault, varsLineEnds_, itemBegin_, line);
   }
@@ -159,6 +161,11 @@ void Walk::hintLineStart(std::uint64_t at) {
       return;
     }
   }
+}
+
+bool Walk::dropTokensOfFailedItem() {
+  if (context_.outline != nullptr) context_.outline->tokens.cutBackTo(foundBefore_.tokens);
+  return false;
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
@@ -285,6 +292,7 @@ void Walk::warnOfKey(int key, std::uint64_t keyOffset) {
 bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
   std::uint64_t keyOffset = reader_.position() - 1;
+  if (key != LineReader::kEnd) context_.token(TokenKind::EventKey, keyOffset, keyOffset + 1);
   reader_.get();
   int passedOver = reader_.get();
   std::uint64_t passedOverAt = reader_.position() - 1;
@@ -336,12 +344,7 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
   }
   std::string_view bytes = reader_.held(begin + 1, end);
   definition_.statements.add(bytes, begin, line, variablesBefore);
-  if (context_.outline != nullptr && context_.outlineItems) {
-    // Its name from its own bytes: they are kept only when the statements are.
-    Arena arena;
-    record(ItemKind::Statement, begin, line,
-           statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
-  }
+  if (context_.wantsTokens()) record(ItemKind::Statement, begin, line, statementName(bytes));
   return true;
 }
 

@@ -61,12 +61,14 @@ class Walk {
   // The fault just recorded is a character that begins no item at the start of a line: one
   // that begins a comment in other languages, or one that shows nothing, gets its fix-it.
   void hintLineStart(std::uint64_t at);
-  // The fault just recorded ended the item that began on `line`: an unknown variable gets its
-  // help. Returns false.
+  // The fault just recorded ended the item that began on `line`: its tokens are left out, and
+  // an unknown variable gets its help. Returns false.
   bool failedItem(std::int64_t line);
   // The setting line just read, which began at `begin` on `line`, is a vars line: notes where
   // it ends.
   void noteVarsLine(std::uint64_t begin, std::int64_t line);
+  // The item just read failed: the tokens it gave are left out (it is no item). False.
+  bool dropTokensOfFailedItem();
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {
@@ -79,6 +81,7 @@ class Walk {
     std::size_t warnings = 0;
     std::size_t uses = 0;
     std::size_t actionTexts = 0;
+    TokenList::Mark tokens;
   };
 
   Definition& definition_;

@@ -33,6 +33,9 @@ std::unique_ptr<CheckedText> checkText(std::string_view text) {
   LoadOptions options;
   options.warnings = true;
   options.outline = &checked->outline;
+  // Room for the tokens of a dense text from the start (pages that stay unused cost nothing),
+  // so that the list is not copied as it grows.
+  checked->outline.tokens.reserve(text.size());
   options.maxFaults = kMaxPublishedFaults;
   // A statement is drawn from the text itself.
   options.keepStatements = false;

@@ -1,10 +1,12 @@
 // Completion: the setting keywords where a line starts with nothing but a word so far, and
-// inside an action text the declared variables and the action functions.
+// inside an action text the declared variables and the action words (both lists are the
+// checkers' own).
 #include <algorithm>
-#include <cctype>
 
+#include "action/action_compiler.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -15,28 +17,11 @@ constexpr int kFunctionItem = 3;
 constexpr int kVariableItem = 6;
 constexpr int kKeywordItem = 14;
 
-struct ActionWord {
-  const char* name;
-  const char* form;
-};
-constexpr ActionWord kActionWords[] = {
-    {"put", "put(\"text\") or put(variable)"},
-    {"outgoback", "outgoback(number)"},
-    {"copyuntil", "copyuntil('c')"},
-    {"copyto", "copyto('c')"},
-    {"outdeltabs", "outdeltabs()"},
-    {"outdelspaces", "outdelspaces()"},
-    {"outdelseparates", "outdelseparates()"},
-    {"if", "if(variable = number)< ... >"},
-};
-
 bool insideActionText(const Outline& outline, std::uint64_t offset) {
   auto after = std::upper_bound(outline.actionTexts.begin(), outline.actionTexts.end(), offset,
                                 [](std::uint64_t at, const TextSpan& span) { return at < span.begin; });
   return after != outline.actionTexts.begin() && offset <= (after - 1)->end;
 }
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 bool onlyWordBefore(std::string_view text, std::uint64_t lineStart, std::uint64_t offset) {
   for (std::uint64_t i = lineStart; i < offset; ++i) {
@@ -65,7 +50,10 @@ nlohmann::json completionAt(const CheckedText& checked, Position at) {
     for (const VariableSpan& variable : checked.outline.variables) {
       items.push_back(item(variable.name, kVariableItem, "variable " + std::to_string(variable.index), typed));
     }
-    for (const ActionWord& word : kActionWords) items.push_back(item(word.name, kFunctionItem, word.form, typed));
+    for (const ActionFunction& function : kActionFunctions) {
+      items.push_back(item(std::string(function.name), kFunctionItem, std::string(function.form), typed));
+    }
+    items.push_back(item(std::string(kConditionWord.name), kFunctionItem, std::string(kConditionWord.form), typed));
     return items;
   }
   std::uint64_t lineStart = checked.lines.offset(Position{at.line, 0});

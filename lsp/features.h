@@ -39,7 +39,7 @@ nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::
 nlohmann::json completionAt(const CheckedText& checked, Position at);
 // SemanticTokens ({"data": [...]}) of the whole text, as JSON text, in the legend below.
 std::string semanticTokensOf(const CheckedText& checked);
-extern const char* const kSemanticTokenTypes[8];
+extern const char* const kSemanticTokenTypes[10];
 extern const char* const kSemanticTokenModifiers[1];
 // FoldingRange[] of the whole text, as JSON text.
 std::string foldingRangesOf(const CheckedText& checked);

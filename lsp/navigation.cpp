@@ -2,10 +2,11 @@
 // to its name in the vars line, every place that names it (references, highlights), and its
 // rename.
 #include <algorithm>
-#include <cctype>
 
+#include "action/action_compiler.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -119,14 +120,11 @@ RenameAnswer renameAt(const CheckedText& checked, Position at, const std::string
   if (prepared.result.is_null()) return prepared;
   NamedVariable named = variableAt(checked, checked.lines.offset(at));
   bool word = !newName.empty() && std::all_of(newName.begin(), newName.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return isWordByte(static_cast<unsigned char>(c));
   });
   if (!word) return {nullptr, "'" + newName + "' is not a name: letters, digits and '_' only"};
   if (newName.size() > 99) return {nullptr, "a name holds at most 99 characters"};
-  static const char* const kWords[] = {"if", "put", "outgoback", "copyuntil", "copyto",
-                                       "outdeltabs", "outdelspaces", "outdelseparates"};
-  if (settingKeyword(newName) != nullptr ||
-      std::find(std::begin(kWords), std::end(kWords), newName) != std::end(kWords)) {
+  if (isSettingKeyword(newName) || isActionWord(newName)) {
     return {nullptr, "'" + newName + "' is a keyword"};
   }
   for (const VariableSpan& variable : checked.outline.variables) {

@@ -66,7 +66,7 @@ inline json capabilities() {
     "referencesProvider":true,"documentHighlightProvider":true,"renameProvider":{"prepareProvider":true},
     "foldingRangeProvider":true,"codeActionProvider":{"codeActionKinds":["quickfix"]},
     "semanticTokensProvider":{"legend":{"tokenTypes":["keyword","variable","string","operator","function",
-      "number","comment","event"],"tokenModifiers":["declaration"]},"full":true},
+      "number","comment","event","regexp","macro"],"tokenModifiers":["declaration"]},"full":true},
     "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
 }
 

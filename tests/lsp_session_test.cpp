@@ -208,7 +208,7 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
   const json symbols = {
       {{"name", "vars"}, {"kind", 7}, {"range", span(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 4)},
        {"children", {{{"name", "depth"}, {"kind", 13}, {"range", range(1, 7, 12)}, {"selectionRange", range(1, 7, 12)}}}}},
-      {{"name", "begin"}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
+      {{"name", "begin?[?$?]?depth+1.?."}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
       {{"name", "'a'"}, {"kind", 24}, {"range", range(3, 0, 16)}, {"selectionRange", range(3, 0, 16)}},
   };
 
