@@ -356,6 +356,11 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
   int variable = useVariable(name, nameAt);
   if (variable == VariableLookup::kNone) {
     failQuoting(err::UnknownVariable, nameAt, name.size());
+    // A joiner written twice, as other languages write it: the second goes.
+    if (name.empty() && nameAt > 0 && (current() == '&' || current() == '|') && text_[nameAt - 1] == current()) {
+      return hint(std::string("'") + text_[nameAt - 1] + text_[nameAt - 1] + "' joins no conditions: they are "
+                  "joined with a single '" + text_[nameAt - 1] + "'", nameAt, 1, "");
+    }
     suggest(name, nameAt, false);
     return name.empty() ? false : undeclared(name, nameAt);
   }
@@ -404,6 +409,10 @@ bool Compiler<kTokens>::function(ActionNode& record, std::string_view name, std:
   // The '(' is looked for before the name: an unknown name without it is error 12.
   if (current() != '(') {
     failFrom(err::OpenParenExpected, at_);
+    // A '?' where a name should stand: the statement's "?." came before the event's own '.'.
+    if (name.empty() && current() == '?' && at_ + 1 == text_.size()) {
+      return hint("the event's closing '.' is missing before the statement's \"?.\"", at_, 0, ".");
+    }
     if (found != nullptr || name.empty()) return false;
     suggest(name, nameAt, false);
     // A name that a variable operator follows is meant for a variable.

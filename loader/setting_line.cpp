@@ -260,16 +260,30 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     if (q >= rest.size()) {
       setting.failAt(err::QuoteExpected, valueStart);
       if (nameLookAlikeQuote(setting, valueStart)) return false;
-      setting.context.fault->plain = "'\"' expected: the value that begins here has no closing '\"' "
-                                     "before the end of the line";
       // The quote that closes the value is put at the line's end, unless an escape ran off it,
       // the value does not open with '"' (it is then no quoted value at all), or it ends in
       // "\\\"" (a lone backslash before the quote that was meant to close it).
-      bool opensWithQuote = rest[valueStart] == '"';
+      Fault& fault = *setting.context.fault;
+      LineReader& reader = setting.context.reader;
       bool endsInEscapedQuote = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "\\\"") == 0;
-      if (!escapeRanOff && opensWithQuote && !endsInEscapedQuote) {
+      if (rest[valueStart] != '"') {
+        fault.plain = "'\"' expected, found " + characterAt(rest, valueStart) +
+                      ": a value is written between double quotes";
+      } else if (endsInEscapedQuote) {
+        std::uint64_t backslash = setting.offsetOf(rest.size() - 2);
+        fault.place = placeIn(reader, backslash, backslash, setting.line);
+        fault.plain = "'\"' expected: the '\\' before the last '\"' makes that quote part of the value, "
+                      "which so has no closing '\"' (a backslash in a value is written '\\\\')";
+      } else if (escapeRanOff) {
+        fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
+      } else {
         std::uint64_t end = setting.offsetOf(rest.size());
-        if (end > 0 && setting.context.reader.held(end - 1, end) == "\r") --end;
+        if (end > 0 && reader.held(end - 1, end) == "\r") --end;
+        std::uint64_t opening = fault.place.offset;
+        fault.place = placeIn(reader, end, end, setting.line);
+        fault.place.offset = end;  // before a carriage return, where the quote goes
+        fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
+        setting.context.noteAt("the value begins here", opening, end, setting.line);
         setting.context.fixAt(end, 0, "\"");
       }
       return false;
@@ -365,6 +379,13 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     // taken for the value's start.
     if (p < rest.size() && (known || keyword != nullptr) && !namedByCodePoint(rest, p) && rest[p] != ':') {
       context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+    }
+    // An unknown name and another word after it: probably a comment without its apostrophe.
+    if (!known && keyword == nullptr && p < rest.size() && isWord(rest[p])) {
+      Fault& fault = *context.fault;
+      fault.place = placeIn(reader, nameStart, nameStart, line);
+      fault.plain = "'=' expected after '" + name + "', found " + characterAt(rest, p) +
+                    ": a setting line is a name, '=' and a value, and a comment line begins with \"'\"";
     }
     // The names of a vars line without its '=' are declared all the same.
     if (name == "vars") declareTheRest(setting, p < rest.size() && rest[p] == ':' ? p + 1 : p);

@@ -116,7 +116,10 @@ LaterDeclarations findLaterDeclarations(LineReader& reader, const std::vector<Fa
 void noteLateDeclarations(std::vector<Fault>& faults, const VariableTable& variables,
                           const std::vector<Place>& declaredAt, const std::vector<Place>& varsLineEnds,
                           const LaterDeclarations& later) {
-  for (Fault& fault : faults) {
+  std::vector<std::int64_t> lateLines;  // where the declarations noted so far stand
+  std::vector<bool> moved(faults.size(), false);
+  for (std::size_t at = 0; at < faults.size(); ++at) {
+    Fault& fault = faults[at];
     if (fault.cause != FaultCause::UndeclaredVariable) continue;
     std::string name = undeclaredName(fault);
     const Place* declared = nullptr;
@@ -129,6 +132,10 @@ void noteLateDeclarations(std::vector<Fault>& faults, const VariableTable& varia
       if (later.names[i] == name) declared = &later.places[i];
     }
     if (declared != nullptr && declared->offset > fault.place.offset) {
+      // A second name of a line that an earlier fault shows as declared too late: moving that
+      // line mends both.
+      moved[at] = std::find(lateLines.begin(), lateLines.end(), declared->line) != lateLines.end();
+      lateLines.push_back(declared->line);
       fault.help = "declare it before its first use";
       fault.fixIts.clear();
       fault.notes.push_back({kLateNote, *declared});
@@ -140,6 +147,13 @@ void noteLateDeclarations(std::vector<Fault>& faults, const VariableTable& varia
       fault.fixIts.clear();
     }
   }
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < faults.size(); ++at) {
+    if (moved[at]) continue;
+    if (kept != at) faults[kept] = std::move(faults[at]);
+    ++kept;
+  }
+  faults.resize(kept);
 }
 
 }  // namespace tarnvell

@@ -35,7 +35,8 @@ LaterDeclarations findLaterDeclarations(LineReader& reader, const std::vector<Fa
 // Puts the notes on the UndeclaredVariable faults whose name a later line declares (in the
 // table, read after the fault: `declaredAt` by variable from index 2; or in `later`), and takes
 // back the fix-its that would declare such a name twice, or add a vars line to a file that
-// has one after the fault (`varsLineEnds`: where every vars line read ends).
+// has one after the fault (`varsLineEnds`: where every vars line read ends). A fault whose name
+// is declared on the same late line as an earlier fault's is left out.
 void noteLateDeclarations(std::vector<Fault>& faults, const VariableTable& variables,
                           const std::vector<Place>& declaredAt, const std::vector<Place>& varsLineEnds,
                           const LaterDeclarations& later);

@@ -309,15 +309,27 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
       eventTextEndLine_ = reader_.lineAtPosition();
     }
     // Actions written right after the key's apostrophe lose their first character.
+    // (A key written with an escape has its warning, which says why.)
     bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
-                passedOver != '\n';
+                passedOver != '\n' && key != '\\';
     if (lost && context_.fault->place.line == line) {
-      context_.fault->plain.clear();
-      context_.fault->fixIts.clear();
-      context_.fixAt(passedOverAt, 0, " ");
-      context_.noteAt("the character " + shownKey(passedOver) +
-                          " after the key's closing apostrophe is passed over unread",
-                      passedOverAt, keyOffset, line);
+      Fault& fault = *context_.fault;
+      fault.fixIts.clear();
+      fault.notes.clear();
+      fault.cause = FaultCause::None;
+      if (reader_.held(keyOffset + 1, keyOffset + 2) != "'") {
+        // The key's closing apostrophe is missing: the two characters after the key that are
+        // passed over are the blank and the actions' first character.
+        fault.place = placeIn(reader_, keyOffset + 1, keyOffset, line);
+        fault.plain = "\"'\" expected after the key " + shownKey(key) + ": an event definition's key "
+                      "stands between apostrophes, and the two characters after it are passed over unread";
+        context_.fixAt(keyOffset + 1, 0, "'");
+      } else {
+        fault.place = placeIn(reader_, passedOverAt, keyOffset, line);
+        fault.plain = "a blank is missing after the key's closing apostrophe: the character " +
+                      shownKey(passedOver) + " there is passed over unread";
+        context_.fixAt(passedOverAt, 0, " ");
+      }
     }
     return false;
   }

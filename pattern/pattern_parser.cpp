@@ -248,11 +248,27 @@ bool StatementParser<kTokens>::failAtEnd(PartKind part) {
     if (last != "\n" && last != "\r") break;
     --end;
   }
-  // An event whose text the end of the input closed needs its own '.' first, or the closing
-  // commands would be read as more of its actions.
-  std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
-  for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
-  context_.fixAt(end, 0, closing + "?.");
+  Fault& fault = *context_.fault;
+  std::string_view start = reader_.held(statementBegin_ + 1, statementBegin_ + 3);
+  auto key = static_cast<unsigned char>(start.empty() ? 0 : start[0]);
+  bool keyLike = start.size() == 2 && (start[1] == ' ' || start[1] == '\t') && key > ' ' && key < 0x7F &&
+                 classify(key) != CharClass::Word && key != '\'' && key != '?' && key != '.';
+  if (keyLike) {
+    // ".{ put(...)." : an event definition whose key lost its apostrophes.
+    fault.place = placeIn(reader_, statementBegin_ + 1, statementBegin_, statementLine_);
+    std::string shown(1, static_cast<char>(key));
+    fault.plain = "the file ends inside the keyword statement that '." + shown + "' begins: an event "
+                  "definition's key stands between apostrophes (.'" + shown + "')";
+    context_.fixAt(statementBegin_ + 1, 1, "'" + shown + "'");
+  } else {
+    // The fault stands where the statement's closing commands are missing.
+    fault.place = placeIn(reader_, end, statementBegin_, statementLine_);
+    // An event whose text the end of the input closed needs its own '.' first, or the closing
+    // commands would be read as more of its actions.
+    std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
+    for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
+    context_.fixAt(end, 0, closing + "?.");
+  }
   if (part != StatementLevel) noteOpenPart();
   context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
   return false;

@@ -158,22 +158,28 @@ const Mistake kMistakes[] = {
          "fix-it: insert ',' at 1:9\n"},
     {"MissingClosingQuote", "onelinecomm =\"//\n",
      "onelinecomm =\"//\"\n",
-         "t.def:1:14: error: '\"' expected: the value that begins here has no closing '\"' before the end of the line\n"
+         "t.def:1:17: error: '\"' expected: the value has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
-         "fix-it: insert '\"' at 1:17\n"},
+         "       |                 ^\n"
+         "fix-it: insert '\"'\n"
+         "t.def:1:14: note: the value begins here\n"
+         "     1 | onelinecomm =\"//\n"
+         "       |              ^\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
-         "t.def:1:14: error: '\"' expected: the value that begins here has no closing '\"' before the end of the line\n"
+         "t.def:1:17: error: '\"' expected: the value has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
-         "fix-it: insert '\"' at 1:17\n"},
+         "       |                 ^\n"
+         "fix-it: insert '\"'\n"
+         "t.def:1:14: note: the value begins here\n"
+         "     1 | onelinecomm =\"//\n"
+         "       |              ^\n"},
     {"FileEndsInsideAStatement", ".begin?[?$?]\n",
      ".begin?[?$?]?.\n",
-         "t.def:2:1: error: the file ends inside a keyword statement\n"
-         "     2 | \n"
-         "       | ^\n"
-         "fix-it: insert '?.' at 1:13\n"
+         "t.def:1:13: error: the file ends inside a keyword statement\n"
+         "     1 | .begin?[?$?]\n"
+         "       |             ^\n"
+         "fix-it: insert '?.'\n"
          "t.def:1:1: note: the keyword statement began here\n"
          "     1 | .begin?[?$?]\n"
          "       | ^\n"},
@@ -215,10 +221,10 @@ const Mistake kMistakes[] = {
          "       |      ^\n"},
     {"FileEndsInsideNestedParts", ".a?[b?(c\n",
      ".a?[b?(c?)?]?.\n",
-         "t.def:2:1: error: choice part not terminated\n"
-         "     2 | \n"
-         "       | ^\n"
-         "fix-it: insert '?)?]?.' at 1:9\n"
+         "t.def:1:9: error: choice part not terminated\n"
+         "     1 | .a?[b?(c\n"
+         "       |         ^\n"
+         "fix-it: insert '?)?]?.'\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
          "       |      ^\n"
@@ -229,10 +235,10 @@ const Mistake kMistakes[] = {
     // closing commands, which would otherwise be read as more of its actions.
     {"FileEndsInsideAStatementsEvent", "vars = d\n.begin\n?[x?d+1\n",
      "vars = d\n.begin\n?[x?d+1.?]?.\n",
-         "t.def:4:1: error: optional part not terminated\n"
-         "     4 | \n"
-         "       | ^\n"
-         "fix-it: insert '.?]?.' at 3:8\n"
+         "t.def:3:8: error: optional part not terminated\n"
+         "     3 | ?[x?d+1\n"
+         "       |        ^\n"
+         "fix-it: insert '.?]?.'\n"
          "t.def:3:1: note: the optional part began here\n"
          "     3 | ?[x?d+1\n"
          "       | ^\n"
@@ -240,10 +246,10 @@ const Mistake kMistakes[] = {
          "     2 | .begin\n"
          "       | ^\n"},
     {"FileEndsInsideAnIf", "vars = d\n.'x' if(d=1)<d+1\n",
-     "vars = d\n.'x' if(d=1)<d+1\n>",
-         "t.def:3:1: error: if statement not finished with '>'\n"
-         "     3 | \n"
-         "       | ^\n"
+     "vars = d\n.'x' if(d=1)<d+1>\n",
+         "t.def:2:17: error: if statement not finished with '>'\n"
+         "     2 | .'x' if(d=1)<d+1\n"
+         "       |                 ^\n"
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(d=1)<d+1\n"
@@ -253,13 +259,10 @@ const Mistake kMistakes[] = {
          "       |      ^\n"},
     {"ActionsRightAfterTheKey", ".'x'put(\"x\").\n",
      ".'x' put(\"x\").\n",
-         "t.def:1:6: error: unsupported key function\n"
+         "t.def:1:5: error: a blank is missing after the key's closing apostrophe: the character 'p' there is passed over unread\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |      ^\n"
-         "fix-it: insert ' ' at 1:5\n"
-         "t.def:1:5: note: the character 'p' after the key's closing apostrophe is passed over unread\n"
-         "     1 | .'x'put(\"x\").\n"
-         "       |     ^\n"},
+         "       |     ^\n"
+         "fix-it: insert ' '\n"},
 };
 
 class Mistakes : public testing::TestWithParam<Mistake> {};

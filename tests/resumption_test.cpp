@@ -56,8 +56,16 @@ TEST(Resumption, ReadsAgainTheLinesAnEventRanOnOver) {
             "2:6 12\n4:6 12\n0 statements, 1 events, 3 variables");
   // Every name of a vars line with a fault is declared, as its fix-it would have it.
   EXPECT_EQ(faultsOf("vars = a, b c\nc = 1\nb = 1\n.s?b+1.?.\n"), "1:13 16\n1 statements, 0 events, 5 variables");
+  // The reading goes on as if the fault were mended: the names of a vars line without its
+  // comma are declared, an event whose actions failed is passed over to its closing '.', and
+  // a word followed by a blank may begin an item (a misspelt keyword is still found).
+  EXPECT_EQ(faultsOf("vars = depth count\n.'{' depth+1, count+1.\n"), "1:14 16\n0 statements, 1 events, 4 variables");
+  EXPECT_EQ(faultsOf("vars = d\n.'a' d+x,\nd=0,\nput(\"{\").\ntabz = 1\n"), "2:8 11\n5:1 8\n0 statements, 0 events, 3 variables");
+  // An unknown variable is reported once, and two names that one late line declares once.
+  EXPECT_EQ(faultsOf(".'a' n+1.\n.'b' n-1.\n"), "1:6 12\n0 statements, 0 events, 2 variables");
+  EXPECT_EQ(faultsOf(".'a' x+1.\n.'b' y+1.\nvars = x, y\n"), "1:6 12\n0 statements, 0 events, 4 variables");
   // The input ends inside the statement: nothing after it to go on with.
-  EXPECT_EQ(faultsOf(".a?(b\n"), "2:1 5\n0 statements, 0 events, 2 variables");
+  EXPECT_EQ(faultsOf(".a?(b\n"), "1:6 5\n0 statements, 0 events, 2 variables");
 }
 
 }  // namespace
