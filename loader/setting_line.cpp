@@ -324,6 +324,35 @@ void suggestName(ParseContext& context, const VariableTable& variables, std::str
   context.fixAt(nameStart, nameEnd - nameStart, std::string(meant));
 }
 
+// A setting line with no '=' after its name, at `p` of the rest: the fault, its fix-it, and
+// the names of a vars line declared all the same. False.
+bool failWithoutEquals(SettingLine& setting, std::size_t p, std::uint64_t nameStart) {
+  std::string_view rest = setting.rest;
+  ParseContext& context = setting.context;
+  const std::string name(setting.name);
+  setting.failAt(err::EqualsExpected, p);
+  // A known name with a value after it but no '=' between: the '=' goes in, right before a
+  // string value (which must follow it directly), with a blank before a number or names.
+  const SettingKeyword* keyword = settingKeyword(name);
+  bool known = setting.definition.variables.find(name) != VariableTable::kNone ||
+               (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
+  // A character that only looks like a blank, or a ':' that stands for the '=', is not
+  // taken for the value's start.
+  if (p < rest.size() && (known || keyword != nullptr) && !namedByCodePoint(rest, p) && rest[p] != ':') {
+    context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+  }
+  // An unknown name and another word after it: probably a comment without its apostrophe.
+  if (!known && keyword == nullptr && p < rest.size() && isWord(rest[p])) {
+    Fault& fault = *context.fault;
+    fault.place = placeIn(context.reader, nameStart, nameStart, setting.line);
+    fault.plain = "'=' expected after '" + name + "', found " + characterAt(rest, p) +
+                  ": a setting line is a name, '=' and a value, and a comment line begins with \"'\"";
+  }
+  // The names of a vars line without its '=' are declared all the same.
+  if (name == "vars") declareTheRest(setting, p < rest.size() && rest[p] == ':' ? p + 1 : p);
+  return false;
+}
+
 }  // namespace
 
 const SettingKeyword kSettingKeywords[9] = {
@@ -369,27 +398,7 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
 
   std::size_t p = skipBlanks(rest, 0);
   if (p == rest.size() || rest[p] != '=') {
-    setting.failAt(err::EqualsExpected, p);
-    // A known name with a value after it but no '=' between: the '=' goes in, right before a
-    // string value (which must follow it directly), with a blank before a number or names.
-    const SettingKeyword* keyword = settingKeyword(name);
-    bool known = definition.variables.find(name) != VariableTable::kNone ||
-                 (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
-    // A character that only looks like a blank, or a ':' that stands for the '=', is not
-    // taken for the value's start.
-    if (p < rest.size() && (known || keyword != nullptr) && !namedByCodePoint(rest, p) && rest[p] != ':') {
-      context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
-    }
-    // An unknown name and another word after it: probably a comment without its apostrophe.
-    if (!known && keyword == nullptr && p < rest.size() && isWord(rest[p])) {
-      Fault& fault = *context.fault;
-      fault.place = placeIn(reader, nameStart, nameStart, line);
-      fault.plain = "'=' expected after '" + name + "', found " + characterAt(rest, p) +
-                    ": a setting line is a name, '=' and a value, and a comment line begins with \"'\"";
-    }
-    // The names of a vars line without its '=' are declared all the same.
-    if (name == "vars") declareTheRest(setting, p < rest.size() && rest[p] == ':' ? p + 1 : p);
-    return false;
+    return failWithoutEquals(setting, p, nameStart);
   }
 
   int variable = definition.variables.find(name);
