@@ -73,11 +73,14 @@ static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri) {
   std::uint64_t at = warning.place.offset;
   nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
-                               {"severity", kWarning},
+                               {"severity", checked.settings.warningsAsErrors ? kError : kWarning},
                                {"code", warning.name},
                                {"source", "tarnvell"},
                                {"message", warning.message}};
   addRelated(diagnostic, checked, warning.notes, uri);
+  // A variable that nothing uses is a name the client may fade.
+  constexpr int kUnnecessary = 1;
+  if (checked.settings.tagUnnecessary && warning.name == "unused-variable") diagnostic["tags"] = nlohmann::json::array({kUnnecessary});
   return diagnostic;
 }
 

@@ -21,9 +21,7 @@ int positionOfIndex(const Outline& outline, int index) {
   return -1;
 }
 
-}  // namespace
-
-NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+NamedVariable variableJustAt(const CheckedText& checked, std::uint64_t offset) {
   const Outline& outline = checked.outline;
   for (const VariableUse& use : outline.uses) {
     if (offset >= use.offset && offset < use.offset + use.length) {
@@ -47,6 +45,18 @@ NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
     }
   }
   return {};
+}
+
+}  // namespace
+
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+  NamedVariable named = variableJustAt(checked, offset);
+  // A cursor just after a name (at the word's end) takes that name.
+  if (named.variable < 0 && offset > 0 && offset <= checked.text.size()) {
+    auto before = static_cast<unsigned char>(checked.text[offset - 1]);
+    if (isWordByte(before)) named = variableJustAt(checked, offset - 1);
+  }
+  return named;
 }
 
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri) {

@@ -54,10 +54,8 @@ class TokenWriter {
   void add(std::uint64_t begin, std::uint64_t end, int type, int modifiers = 0) {
     while (begin < end) {
       std::uint64_t lineEnd = begin;
-      while (lineEnd < end && text_[lineEnd] != '\n') ++lineEnd;
-      std::uint64_t pieceEnd = lineEnd;
-      while (pieceEnd > begin && text_[pieceEnd - 1] == '\r') --pieceEnd;
-      if (pieceEnd > begin) piece(begin, pieceEnd, type, modifiers);
+      while (lineEnd < end && text_[lineEnd] != '\n' && text_[lineEnd] != '\r') ++lineEnd;
+      if (lineEnd > begin) piece(begin, lineEnd, type, modifiers);
       begin = lineEnd + 1;
     }
   }
@@ -72,7 +70,7 @@ class TokenWriter {
       bool sameLine = true;
       while (scan < offset) {
         auto c = static_cast<unsigned char>(text_[scan]);
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') {
           sameLine = false;
           break;
         }

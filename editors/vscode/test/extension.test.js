@@ -15,6 +15,10 @@ const root = process.env.TARNVELL_SOURCE_DIR || path.join(__dirname, "..", "..",
 const manifest = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "package.json"), "utf8"));
 const properties = manifest.contributes.configuration.properties;
 
+// Inlay hints (the statements' numbers) start hidden, shown while the editor's key is held.
+const editorDefaults = manifest.contributes.configurationDefaults["[tarnvell]"];
+assert.strictEqual(editorDefaults["editor.inlayHints.enabled"], "offUnlessPressed");
+
 // The user's settings, by scope ("" for the window's own).
 const userSettings = {
   "": { "server.path": "/opt/tarnvell", warnings: ["none", "unused-variable"], maxErrors: 5 },
