@@ -253,15 +253,6 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
                          context.outline != nullptr ? *context.outline : uses);
   bool sound = walkFile(*this, walk, context, checks.get(), options.warnings ? &notes : nullptr,
                         options.maxFaults, faults, &release);
-  if (!faults.empty()) {
-    // Where the unknown variables are declared after all: the rest of a file that the walk
-    // left unread is read on for it, on one thread.
-    LaterDeclarations later;
-    if (!sound && checks == nullptr) later = findLaterDeclarations(reader, faults);
-    static const std::vector<Place> kNone;
-    noteLateDeclarations(faults, variables, checks == nullptr || options.warnings ? walk.declaredAt() : kNone,
-                         walk.varsLineEnds(), later);
-  }
   // The walk's warnings come almost in file order, those of second event definitions go among
   // them, and those of unused variables come in their own.
   auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
@@ -284,6 +275,16 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     diagnostics.readError = *error;
     reader.close();
     return diagnostics;
+  }
+  if (!faults.empty()) {
+    // Where the unknown variables are declared after all: the rest of a file that the walk
+    // left unread is read on for it, on one thread (a read that fails there ends the search,
+    // and changes nothing of the findings).
+    LaterDeclarations later;
+    if (!sound && checks == nullptr) later = findLaterDeclarations(reader, faults);
+    static const std::vector<Place> kNone;
+    noteLateDeclarations(faults, variables, checks == nullptr || options.warnings ? walk.declaredAt() : kNone,
+                         walk.varsLineEnds(), later);
   }
   putFindings(diagnostics, faults, warnings, walked, sound);
   if (checks != nullptr) {
