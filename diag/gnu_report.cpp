@@ -5,13 +5,14 @@
 
 #include <cstdio>
 
+#include "diag/extent.h"
 #include "diag/plain_message.h"
 
 namespace tarnvell {
 
 static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place& place,
                             std::string_view severity, std::string_view message,
-                            std::string_view warningName) {
+                            std::string_view warningName, std::size_t extent) {
   sink.writeForeign(name);
   sink.write(':');
   sink.writeNumber(place.line);
@@ -36,7 +37,11 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
   sink.write(std::string(static_cast<std::size_t>(gutter - 2), ' '));
   sink.write("| ");
   sink.write(caretPadding(place.sourceLine, place.indexInLine));
-  sink.write("^\n");
+  // The caret stands at the extent's start, and '~' under the rest of it.
+  std::int64_t columns = endOf(place, extent).column - place.column;
+  sink.write('^');
+  if (columns > 1) sink.write(std::string(static_cast<std::size_t>(columns - 1), '~'));
+  sink.write('\n');
 }
 
 namespace {
@@ -70,7 +75,9 @@ void writeAdditions(OutputSink& sink, std::string_view name, const std::vector<F
     }
     sink.write('\n');
   }
-  for (const Note& note : notes) writeDiagnostic(sink, name, note.place, "note", note.message, {});
+  for (const Note& note : notes) {
+    writeDiagnostic(sink, name, note.place, "note", note.message, {}, noteExtent(note));
+  }
 }
 
 }  // namespace
@@ -82,7 +89,7 @@ std::string fixItSummary(const FixIt& fixIt) {
 }
 
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault) {
-  writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {});
+  writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {}, faultExtent(fault));
   if (!fault.help.empty()) {
     sink.write("help: ");
     sink.writeForeign(fault.help);
@@ -92,7 +99,8 @@ void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault) 
 }
 
 void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& warning) {
-  writeDiagnostic(sink, name, warning.place, "warning", warning.message, warning.name);
+  writeDiagnostic(sink, name, warning.place, "warning", warning.message, warning.name,
+                  warningExtent(warning));
   writeAdditions(sink, name, warning.fixIts, warning.notes);
 }
 

@@ -18,10 +18,12 @@
 #include "diag/classic_report.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
+#include "diag/sarif_report.h"
 #include "driver/help_text.h"
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
+#include "loader/fix_it_check.h"
 #include "loader/thread_team.h"
 
 namespace tarnvell {
@@ -73,7 +75,15 @@ DefinitionCounts countsOf(const Definition& definition) {
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
 void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
-                 const Definition* loaded, const Options& options) {
+                 const Definition* loaded, const Options& options, SarifLog* sarif = nullptr,
+                 std::string_view text = {}) {
+  if (options.format == ReportFormat::Sarif) {
+    // A view's log is of its one file; a check's, of every file, is written at its end.
+    SarifLog own;
+    (sarif != nullptr ? *sarif : own).add(name, found, text);
+    if (sarif == nullptr) sinks.out.write(own.text());
+    return;
+  }
   if (options.format == ReportFormat::Gnu) {
     if (found.sound() && found.warnings.empty()) return;
     if (!sinks.out.flush()) return;
@@ -146,7 +156,13 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   loading.team = standing.team.get();
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
+  // Fix-its are checked wherever they are shown: in the gnu, json and sarif reports, and in
+  // the gnu form that -Werror gives the warnings of the classic one.
+  HeldBytes held;
+  bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
+  if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
   Diagnostics found = view.definition.load(std::move(source), loading);
+  if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     writeClassicWarnings(sinks, name, found);
@@ -159,7 +175,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
       return 255;
     }
   } else {
-    writeReport(sinks, name, found, &view.definition, options);
+    writeReport(sinks, name, found, &view.definition, options, nullptr, held.bytes);
     if (warningsCounted(options, found.warnings.size())) {
       sinks.errors.write(kWarningsAsErrors);
       sinks.errors.flush();
@@ -204,8 +220,8 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 // on; a few batches may wait for it.
 class ShownWarnings final : public WarningStream {
  public:
-  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
-      : sinks_(sinks), name_(name), options_(options) {}
+  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options, HeldBytes& held)
+      : sinks_(sinks), name_(name), options_(options), held_(held) {}
   ~ShownWarnings() { finish(); }
   ShownWarnings(const ShownWarnings&) = delete;
   ShownWarnings& operator=(const ShownWarnings&) = delete;
@@ -215,6 +231,7 @@ class ShownWarnings final : public WarningStream {
     batch.warnings = std::move(warnings);
     keepShownWarnings(batch, options_);
     if (batch.warnings.empty()) return;
+    checkFixItsOf(batch);
     if (written_ == 0) {
       // After what standard output holds so far, so that the two keep their order.
       if (!sinks_.out.flush()) return;
@@ -253,6 +270,16 @@ class ShownWarnings final : public WarningStream {
  private:
   static constexpr std::size_t kQueued = 4;
 
+  // Their fix-its, checked against the text read so far (the file's first bytes), as many as
+  // the file's whole check may.
+  void checkFixItsOf(Diagnostics& batch) {
+    bool any = std::any_of(batch.warnings.begin(), batch.warnings.end(),
+                           [](const Warning& warning) { return !warning.fixIts.empty(); });
+    if (!any) return;
+    bool whole = false;
+    std::string text = held_.copy(whole);
+    checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics));
+  }
   void write(const std::vector<Warning>& batch) {
     for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
   }
@@ -276,6 +303,8 @@ class ShownWarnings final : public WarningStream {
   RunSinks& sinks_;
   const std::string& name_;
   const Options& options_;
+  HeldBytes& held_;
+  std::size_t checked_ = 0;  // diagnostics whose fix-its were checked
   std::size_t written_ = 0;
   std::thread writer_;
   std::mutex mutex_;
@@ -295,27 +324,35 @@ int checkNames(RunSinks& sinks, const Options& options) {
   load.keepStatements = false;  // a check draws nothing
   ThreadTeam team(static_cast<unsigned>(load.jobs));
   load.team = &team;
+  SarifLog sarif;
   for (const std::string& name : options.names) {
     Diagnostics found;
     Definition definition;
     std::string reason;
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
     const std::string& shownName = reportedName(options, name);
-    ShownWarnings streamed(sinks, shownName, options);
+    HeldBytes held;
+    ShownWarnings streamed(sinks, shownName, options, held);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
-      if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
+      if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic) {
+        loading.warningStream = &streamed;
+      }
+      bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
+      if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
       streamed.finish();
+      if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
     } else {
-      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options, &sarif,
+                  held.bytes);
     }
     if (streamed.written() > 0) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
@@ -326,6 +363,7 @@ int checkNames(RunSinks& sinks, const Options& options) {
     sinks.errors.write(kWarningsAsErrors);
     sinks.errors.flush();
   }
+  if (options.format == ReportFormat::Sarif) sinks.out.write(sarif.text());
   return status;
 }
 

@@ -235,6 +235,88 @@ bool nameLookAlikeQuote(SettingLine& setting, std::size_t from) {
   return true;
 }
 
+constexpr std::string_view kNoBreakSpace = "\u00a0";
+
+// The fix-its of a value without its closing quote, at `valueStart`: quotes that stand for
+// '"' (typographic ones, apostrophes) are replaced; a value with no quote before it is put
+// between two; a backslash that takes the closing quote as its escape is doubled; else the
+// closing quote goes at the line's end.
+void quoteValue(SettingLine& setting, std::size_t valueStart) {
+  std::string_view rest = setting.rest;
+  ParseContext& context = setting.context;
+  std::size_t end = rest.size();
+  while (end > valueStart && (rest[end - 1] == ' ' || rest[end - 1] == '\t' || rest[end - 1] == '\r')) --end;
+  std::string_view value = rest.substr(valueStart, end - valueStart);
+  auto replace = [&](std::size_t from, std::size_t length, const char* with) {
+    context.fixAt(setting.offsetOf(from), setting.offsetOf(from + length) - setting.offsetOf(from), with);
+  };
+  constexpr std::string_view kOpening[] = {"\u201c", "\u201d", "\u2018", "\u2019", "'"};
+  for (std::string_view opening : kOpening) {
+    if (value.substr(0, opening.size()) != opening) continue;
+    for (std::string_view closing : kOpening) {
+      if (value.size() >= opening.size() + closing.size() &&
+          value.substr(value.size() - closing.size()) == closing) {
+        replace(valueStart, opening.size(), "\"");
+        replace(end - closing.size(), closing.size(), "\"");
+        return;
+      }
+    }
+  }
+  if (value.size() >= 2 && value.front() == '"' && value.substr(value.size() - 2) == "\\\"") {
+    std::size_t backslashes = 0;
+    while (backslashes + 1 < value.size() && value[value.size() - 2 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) {
+      replace(valueStart + value.size() - 2, 1, "\\\\");
+      return;
+    }
+  }
+  std::size_t lineEnd = rest.size();
+  while (lineEnd > 0 && rest[lineEnd - 1] == '\r') --lineEnd;
+  if (!value.empty() && value.front() != '"') {
+    // The blanks between '=' and the value would be taken as its opening quote.
+    std::size_t first = valueStart;
+    while (first < end && (rest[first] == ' ' || rest[first] == '\t')) ++first;
+    if (first == end) return;
+    replace(valueStart, first - valueStart, "\"");
+    replace(end, 0, "\"");
+    return;
+  }
+  std::uint64_t at = setting.offsetOf(lineEnd);
+  if (at > 0 && context.reader.held(at - 1, at) == "\r") --at;
+  context.fixAt(at, 0, "\"");
+}
+
+// The value from `valueStart` of the rest that has no closing quote: the fault's message says
+// what stands where that quote was expected (a quote that only looks like one, a value that
+// does not open with '"', a lone backslash before the quote meant to close it, or the line's
+// end), and is placed there.
+void explainUnclosedValue(SettingLine& setting, std::size_t valueStart, bool escapeRanOff) {
+  std::string_view rest = setting.rest;
+  if (nameLookAlikeQuote(setting, valueStart)) return;
+  Fault& fault = *setting.context.fault;
+  LineReader& reader = setting.context.reader;
+  bool endsInEscapedQuote = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "\\\"") == 0;
+  if (rest[valueStart] != '"') {
+    fault.plain = "'\"' expected, found " + characterAt(rest, valueStart) +
+                  ": a value is written between double quotes";
+  } else if (endsInEscapedQuote) {
+    std::uint64_t backslash = setting.offsetOf(rest.size() - 2);
+    fault.place = placeIn(reader, backslash, backslash, setting.line);
+    fault.plain = "'\"' expected: the '\\' before the last '\"' makes that quote part of the value, "
+                  "which so has no closing '\"' (a backslash in a value is written '\\\\')";
+  } else if (escapeRanOff) {
+    fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
+  } else {
+    std::uint64_t end = setting.offsetOf(rest.size());
+    if (end > 0 && reader.held(end - 1, end) == "\r") --end;
+    std::uint64_t opening = fault.place.offset;
+    fault.place = placeIn(reader, end, end, setting.line);
+    fault.place.offset = end;  // before a carriage return, where the quote goes
+    fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
+    setting.context.noteAt("the value begins here", opening, end, setting.line);
+  }
+}
+
 // Values start right after the '=' or a ','; the first character there stands for the opening
 // double quote and is not examined.
 bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
@@ -259,33 +341,9 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     }
     if (q >= rest.size()) {
       setting.failAt(err::QuoteExpected, valueStart);
-      if (nameLookAlikeQuote(setting, valueStart)) return false;
-      // The quote that closes the value is put at the line's end, unless an escape ran off it,
-      // the value does not open with '"' (it is then no quoted value at all), or it ends in
-      // "\\\"" (a lone backslash before the quote that was meant to close it).
-      Fault& fault = *setting.context.fault;
-      LineReader& reader = setting.context.reader;
-      bool endsInEscapedQuote = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "\\\"") == 0;
-      if (rest[valueStart] != '"') {
-        fault.plain = "'\"' expected, found " + characterAt(rest, valueStart) +
-                      ": a value is written between double quotes";
-      } else if (endsInEscapedQuote) {
-        std::uint64_t backslash = setting.offsetOf(rest.size() - 2);
-        fault.place = placeIn(reader, backslash, backslash, setting.line);
-        fault.plain = "'\"' expected: the '\\' before the last '\"' makes that quote part of the value, "
-                      "which so has no closing '\"' (a backslash in a value is written '\\\\')";
-      } else if (escapeRanOff) {
-        fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
-      } else {
-        std::uint64_t end = setting.offsetOf(rest.size());
-        if (end > 0 && reader.held(end - 1, end) == "\r") --end;
-        std::uint64_t opening = fault.place.offset;
-        fault.place = placeIn(reader, end, end, setting.line);
-        fault.place.offset = end;  // before a carriage return, where the quote goes
-        fault.plain = "'\"' expected: the value has no closing '\"' before the end of the line";
-        setting.context.noteAt("the value begins here", opening, end, setting.line);
-        setting.context.fixAt(end, 0, "\"");
-      }
+      explainUnclosedValue(setting, valueStart, escapeRanOff);
+      // The fix-its come after the place is settled: each says where it goes when that is elsewhere.
+      if (!escapeRanOff) quoteValue(setting, valueStart);
       return false;
     }
     if (rest[valueStart] != '"' && setting.context.warnings != nullptr) {
@@ -336,10 +394,21 @@ bool failWithoutEquals(SettingLine& setting, std::size_t p, std::uint64_t nameSt
   const SettingKeyword* keyword = settingKeyword(name);
   bool known = setting.definition.variables.find(name) != VariableTable::kNone ||
                (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
-  // A character that only looks like a blank, or a ':' that stands for the '=', is not
-  // taken for the value's start.
-  if (p < rest.size() && (known || keyword != nullptr) && !namedByCodePoint(rest, p) && rest[p] != ':') {
-    context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+  if (p < rest.size() && (known || keyword != nullptr)) {
+    // A ':' or a no-break space stands where the '=' or a blank was meant.
+    std::size_t standsFor = rest[p] == ':' ? 1 : rest.substr(p, 2) == kNoBreakSpace ? 2 : 0;
+    std::size_t after = skipBlanks(rest, p + standsFor);
+    bool equalsFollows = after < rest.size() && rest[after] == '=';
+    if (standsFor == 2 && equalsFollows) {
+      context.fixAt(setting.offsetOf(p), setting.offsetOf(p + 2) - setting.offsetOf(p), " ");
+    } else if (standsFor > 0 && !equalsFollows) {
+      // A string value follows the '=' directly: the blanks after what stood for it go too.
+      std::size_t taken = known ? p + standsFor : after;
+      context.fixAt(setting.offsetOf(p), setting.offsetOf(taken) - setting.offsetOf(p), "=");
+    } else if (!namedByCodePoint(rest, p)) {
+      // Another character that only looks like a blank is not taken for the value's start.
+      context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+    }
   }
   // An unknown name and another word after it: probably a comment without its apostrophe.
   if (!known && keyword == nullptr && p < rest.size() && isWord(rest[p])) {

@@ -309,9 +309,10 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
       eventTextEndLine_ = reader_.lineAtPosition();
     }
     // Actions written right after the key's apostrophe lose their first character.
-    // (A key written with an escape has its warning, which says why.)
+    // (A key written with an escape has its warning, which says why; a key of several bytes
+    // had its later bytes taken for the apostrophe.)
     bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
-                passedOver != '\n' && key != '\\';
+                passedOver != '\n' && key != '\\' && (passedOver & 0xC0) != 0x80;
     if (lost && context_.fault->place.line == line) {
       Fault& fault = *context_.fault;
       fault.fixIts.clear();

@@ -117,11 +117,11 @@ TEST(LspSync, ALoneCarriageReturnEndsAClientsLine) {
       {{initialize(), opened(text), symbols(2),
         request(3, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}),
         change({{"uri", kUri}, {"version", 2}}, {ranged(range(1, 0, 1), "' b")})}},
-      {result(1, capabilities()), published({diagnostic(range(2, 4, 5), 1, 12, kLiteralQuestionMark)}, 1),
+      {result(1, capabilities()), published({diagnostic(range(2, 4, 6), 1, 12, kLiteralQuestionMark)}, 1),
        result(2, json::array()),
        // The comment's token is split where its line is.
        result(3, {{"data", {0, 0, 3, 6, 0, 1, 0, 1, 6, 0}}}),
-       published({diagnostic(range(2, 4, 5), 1, 12, kLiteralQuestionMark)}, 2)},
+       published({diagnostic(range(2, 4, 6), 1, 12, kLiteralQuestionMark)}, 2)},
       std::nullopt};
   expectExchange(exchange);
 }
