@@ -2,6 +2,7 @@
 // quotes that are no quotes, dashes that are no minus, and the characters that show nothing.
 #include "diag/character_names.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console/utf8_text.h"
@@ -57,6 +58,14 @@ bool namedByCodePoint(std::string_view line, std::size_t index) {
   if (index >= line.size()) return false;
   auto byte = static_cast<unsigned char>(line[index]);
   return byte >= 0x80 || (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+std::size_t invisibleAt(std::string_view text, std::size_t index) {
+  static constexpr std::string_view kInvisible[] = {"\u00A0", "\u200B", "\u2060", "\u3000", "\u202F"};
+  for (std::string_view invisible : kInvisible) {
+    if (text.substr(std::min(index, text.size()), invisible.size()) == invisible) return invisible.size();
+  }
+  return 0;
 }
 
 std::string characterAt(std::string_view line, std::size_t index) {

@@ -16,4 +16,8 @@ std::string characterAt(std::string_view line, std::size_t index);
 // ASCII, or a control character.
 bool namedByCodePoint(std::string_view line, std::size_t index);
 
+// The bytes of a character at `index` that shows nothing, or only a blank (U+00A0, U+200B,
+// U+2060, U+3000, U+202F), and that a line so seems to begin after; 0 for none.
+std::size_t invisibleAt(std::string_view text, std::size_t index);
+
 }  // namespace tarnvell

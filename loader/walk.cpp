@@ -154,12 +154,8 @@ void Walk::hintLineStart(std::uint64_t at) {
     return;
   }
   // A character that shows nothing (or only a blank) at the start of a line goes.
-  static constexpr std::string_view kInvisible[] = {"\u00A0", "\u200B", "\u2060", "\u3000", "\u202F"};
-  for (std::string_view invisible : kInvisible) {
-    if (reader_.held(at, at + invisible.size()) == invisible) {
-      context_.fixAt(at, invisible.size(), "");
-      return;
-    }
+  if (std::size_t invisible = invisibleAt(reader_.held(at, at + 3), 0); invisible > 0) {
+    context_.fixAt(at, invisible, "");
   }
 }
 
