@@ -250,13 +250,17 @@ void quoteValue(SettingLine& setting, std::size_t valueStart) {
   auto replace = [&](std::size_t from, std::size_t length, const char* with) {
     context.fixAt(setting.offsetOf(from), setting.offsetOf(from + length) - setting.offsetOf(from), with);
   };
+  // The blanks between '=' and a quote that stands for '"' go with it.
+  std::size_t quoted = valueStart;
+  while (quoted < end && (rest[quoted] == ' ' || rest[quoted] == '\t')) ++quoted;
+  std::string_view fromQuote = rest.substr(quoted, end - quoted);
   constexpr std::string_view kOpening[] = {"\u201c", "\u201d", "\u2018", "\u2019", "'"};
   for (std::string_view opening : kOpening) {
-    if (value.substr(0, opening.size()) != opening) continue;
+    if (fromQuote.substr(0, opening.size()) != opening) continue;
     for (std::string_view closing : kOpening) {
-      if (value.size() >= opening.size() + closing.size() &&
-          value.substr(value.size() - closing.size()) == closing) {
-        replace(valueStart, opening.size(), "\"");
+      if (fromQuote.size() >= opening.size() + closing.size() &&
+          fromQuote.substr(fromQuote.size() - closing.size()) == closing) {
+        replace(valueStart, quoted - valueStart + opening.size(), "\"");
         replace(end - closing.size(), closing.size(), "\"");
         return;
       }
