@@ -20,16 +20,6 @@ namespace {
 
 const std::string kCorpus = std::string(TARNVELL_SOURCE_DIR) + "/tests/mistakes/";
 
-// The cases whose fix-its still give a sound file of another meaning: a ')' or ']' written
-// without its '?', and a part left open before lines that the fix-it's "?)" or "?]" at the
-// next "?." takes into the statement.
-const std::vector<std::string> kKnownFailures = {
-    "088-plain-paren-closes-choice",
-    "089-plain-bracket-closes-optional",
-    "095-open-optional-swallows-settings",
-    "096-open-choice-swallows-statement",
-};
-
 std::string contentsOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
@@ -97,9 +87,6 @@ TEST_P(MistakesCorpus, FixItsNeverGiveAnotherSoundFile) {
   ASSERT_EQ(report.at("sound"), false) << "the broken file is sound";
   std::string mended = applied(bad, report);
   if (mended == good || reportOn(mended, {"-w"}).at("sound") == false) return;
-  if (std::find(kKnownFailures.begin(), kKnownFailures.end(), name) != kKnownFailures.end()) {
-    GTEST_SKIP() << "a known failure";
-  }
   EXPECT_EQ(meaningOf(mended), meaningOf(good)) << "the fix-its give another sound file:\n" << mended;
 }
 
