@@ -298,6 +298,8 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   if (command == ']' && !inOptional) {
     context_.fixAt(at, 2, "?)");
   } else if (closesWithoutCommand(at)) {
+    // The fault stands at the plain ')' or ']' that the fix-it replaces.
+    context_.fault->place = placeIn(reader_, at - 1, statementBegin_, statementLine_);
     context_.fixAt(at - 1, 1, closingOf(open_.back().kind));
   } else {
     context_.fixAt(at, 0, closingOf(open_.back().kind));

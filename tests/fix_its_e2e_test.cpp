@@ -317,19 +317,19 @@ const Mistake kMistakes[] = {
          "fix-it: replace '\\' with '\\\\'\n"},
     {"PlainParenClosingAChoicePart", ".a?(b?/c)?.\n",
      ".a?(b?/c?)?.\n",
-         "t.def:1:10: error: choice part not terminated\n"
+         "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?(b?/c)?.\n"
-         "       |          ^~\n"
-         "fix-it: replace ')' with '?)' at 1:9\n"
+         "       |         ^\n"
+         "fix-it: replace ')' with '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?/c)?.\n"
          "       |   ^~\n"},
     {"PlainBracketClosingAnOptionalPart", ".a?[b]?.\n",
      ".a?[b?]?.\n",
-         "t.def:1:7: error: optional part not terminated\n"
+         "t.def:1:6: error: optional part not terminated\n"
          "     1 | .a?[b]?.\n"
-         "       |       ^~\n"
-         "fix-it: replace ']' with '?]' at 1:6\n"
+         "       |      ^\n"
+         "fix-it: replace ']' with '?]'\n"
          "t.def:1:3: note: the optional part began here\n"
          "     1 | .a?[b]?.\n"
          "       |   ^~\n"},
