@@ -11,6 +11,7 @@
 
 #include "action/action_compiler.h"
 #include "lsp/action_words.h"
+#include "lsp/editing_aids.h"
 #include "lsp/session.h"
 #include "tests/lsp_exchange.h"
 
@@ -317,6 +318,34 @@ TEST(LspAids, FixAllMakesEveryFixInOneEdit) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0], json::array());
   EXPECT_EQ(after[1]["items"], json::array());
+}
+
+// Fix all takes only the fix-its checked to mend together; one to be looked at is left to its
+// quick fix.
+TEST(LspAids, FixAllLeavesOutWhatIsMaybeIncorrect) {
+  auto insertion = [](std::uint64_t offset, const char* text, bool machineApplicable) {
+    FixIt fixIt;
+    fixIt.offset = offset;
+    fixIt.replacement = text;
+    fixIt.machineApplicable = machineApplicable;
+    return fixIt;
+  };
+  Diagnostics found;
+  found.fault = Fault{};
+  found.fault->place.offset = 4;
+  found.fault->fixIts = {insertion(4, "?)", true)};
+  Fault maybe;
+  maybe.place.offset = 20;
+  maybe.fixIts = {insertion(20, "x", false), insertion(22, "y", true)};
+  found.furtherFaults.push_back(maybe);
+  Warning unused;
+  unused.place.offset = 1;
+  unused.fixIts = {insertion(1, "z", false)};
+  found.warnings.push_back(unused);
+  std::vector<FixIt> taken = fixItsForAll(found);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].offset, 4u);
+  EXPECT_EQ(taken[0].replacement, "?)");
 }
 
 // The ranges from the word out, for a cursor deep in a statement and in an event definition.
