@@ -151,14 +151,15 @@ class Compiler {
     }
     return variable;
   }
-  // Reads digits as readDigits() does, noting them as a number.
-  std::uint16_t readNumber() {
+  // Reads digits as readDigits() does, noting them as a number that begins at `from` (its
+  // sign, where the sign belongs to it).
+  std::uint16_t readNumber(std::size_t from) {
     if constexpr (kTokens) {
-      std::size_t from = at_;
       std::uint16_t value = readDigits();
       token(TokenKind::Number, from, at_);
       return value;
     } else {
+      static_cast<void>(from);
       return readDigits();
     }
   }
@@ -299,7 +300,7 @@ bool Compiler<kTokens>::variableAction(ActionNode& record, int variable) {
   }
   // A sign with no digit directly after it gives 0.
   if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
-  record.value = low16(readNumber(), negative);
+  record.value = low16(readNumber(at_), negative);
   return true;
 }
 
@@ -381,6 +382,8 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
   at_ += found->written.size();
   std::size_t afterOperator = at_;
   skipBlanks();
+  // A comparison's sign is part of its number, as a setting value's is.
+  std::size_t numberAt = at_;
   bool negative = current() == '-';
   if (current() == '-' || current() == '+') ++at_;
   if (!isDigit(current())) {
@@ -397,7 +400,7 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
     }
     return false;
   }
-  record.value = low16(readNumber(), negative);
+  record.value = low16(readNumber(numberAt), negative);
   return true;
 }
 

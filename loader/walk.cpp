@@ -34,10 +34,11 @@ std::uint64_t skipCommentLine(LineReader& reader, std::uint64_t begin) {
 }
 
 // A statement as an editor lists it: its first line as the file writes it (after the leading
-// '.'), without the blanks and carriage returns that end it.
+// '.'), without the blanks that end it. An editor's line ends at a carriage return too, alone
+// or before a line feed.
 std::string statementName(std::string_view bytes) {
-  std::string_view first = bytes.substr(0, bytes.find('\n'));
-  while (!first.empty() && (first.back() == ' ' || first.back() == '\t' || first.back() == '\r')) {
+  std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) {
     first.remove_suffix(1);
   }
   return std::string(first);
