@@ -139,6 +139,7 @@ std::string jsonReportLine(std::string_view name, const Diagnostics& found,
         Json diagnostic{{"severity", "error"}, {"code", fault.code},
                         {"message", marked(plainMessage(fault))}};
         addPlace(diagnostic, fault.place);
+        if (!fault.help.empty()) diagnostic["help"] = marked(fault.help);
         addAdditions(diagnostic, fault.notes, fault.fixIts);
         addEnd(diagnostic, fault.place, faultExtent(fault));
         diagnostics.push_back(std::move(diagnostic));

@@ -10,6 +10,7 @@
 
 #include "console/platform.h"
 #include "loader/chunk_checks.h"
+#include "loader/undeclared_names.h"
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
 #include "pattern/tree_log.h"
@@ -172,6 +173,16 @@ void putFindings(Diagnostics& diagnostics, std::vector<Fault>& faults, std::vect
   diagnostics.warnings = std::move(warnings);
 }
 
+// Whether the last fault is about an unknown variable that an earlier fault named already.
+bool repeatsAnUndeclaredName(const std::vector<Fault>& faults) {
+  const Fault& last = faults.back();
+  if (last.cause != FaultCause::UndeclaredVariable) return false;
+  std::string name = undeclaredName(last);
+  return std::any_of(faults.begin(), faults.end() - 1, [&](const Fault& earlier) {
+    return earlier.cause == FaultCause::UndeclaredVariable && undeclaredName(earlier) == name;
+  });
+}
+
 // The walk to the end of the file, or to its last fault (false); with checks, each chunk that a
 // worker checked is taken over where the walk comes to its first item. With `release` on, the
 // walk stops now and then for it.
@@ -190,6 +201,13 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
       releaseAt = kNever;
       faults.push_back(std::move(*context.fault));
       context.fault.reset();
+      if (repeatsAnUndeclaredName(faults)) {
+        // Its declaration, which the first fault of that name shows, mends it too.
+        Fault repeated = std::move(faults.back());
+        faults.pop_back();
+        if (!walk.resumeAfter(repeated)) return false;
+        continue;
+      }
       if (faults.size() == maxFaults || !walk.resumeAfter(faults.back())) return false;
       continue;
     }
@@ -259,6 +277,16 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     diagnostics.readError = *error;
     reader.close();
     return diagnostics;
+  }
+  if (!faults.empty()) {
+    // Where the unknown variables are declared after all: the rest of a file that the walk
+    // left unread is read on for it, on one thread (a read that fails there ends the search,
+    // and changes nothing of the findings).
+    LaterDeclarations later;
+    if (!sound && checks == nullptr) later = findLaterDeclarations(reader, faults);
+    static const std::vector<Place> kNone;
+    noteLateDeclarations(faults, variables, checks == nullptr || options.warnings ? walk.declaredAt() : kNone,
+                         walk.varsLineEnds(), later);
   }
   putFindings(diagnostics, faults, warnings, walked, sound);
   if (checks != nullptr) {

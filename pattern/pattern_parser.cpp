@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "diag/character_names.h"
 #include "pattern/tree_log.h"
 #include "reader/char_class.h"
 #include "reader/scratch.h"
@@ -160,6 +161,14 @@ class StatementParser {
   // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
   // (or, for a "?]" that closes no optional part, writes "?)" in its place).
   [[gnu::noinline, gnu::cold]] bool failOpenAtCommand(ErrorCode code, unsigned char command);
+  // A "?)" inside an optional part: that part is closed with "?]", first when a choice part
+  // around it is what the "?)" closes, or instead.
+  [[gnu::noinline, gnu::cold]] void failChoiceCloserInOptional();
+  // The unsupported command just recorded: what may follow '?'.
+  [[gnu::noinline, gnu::cold]] void explainCommand();
+  // The event's actions that begin at `begin` have just failed right after their first name,
+  // which is no function: the name probably meant a literal "?" and text.
+  [[gnu::noinline, gnu::cold]] void explainEventName(std::uint64_t begin);
   // Whether the character before `at` is a plain ')' or ']' meant to close the innermost part.
   bool closesWithoutCommand(std::uint64_t at);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
@@ -263,14 +272,32 @@ bool StatementParser<kTokens, kSteps>::failAtEnd(PartKind part) {
     if (last != "\n" && last != "\r") break;
     --end;
   }
-  // An event whose text the end of the input closed needs its own '.' first, or the closing
-  // commands would be read as more of its actions.
-  std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
-  for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
-  if (closing.empty() || !closesWithoutCommand(end)) {
-    context_.fixAt(end, 0, closing + "?.");
+  Fault& fault = *context_.fault;
+  std::string_view start = reader_.held(statementBegin_ + 1, statementBegin_ + 3);
+  auto key = static_cast<unsigned char>(start.empty() ? 0 : start[0]);
+  bool keyLike = start.size() == 2 && (start[1] == ' ' || start[1] == '\t') && key > ' ' && key < 0x7F &&
+                 classify(key) != CharClass::Word && key != '\'' && key != '?' && key != '.';
+  if (keyLike) {
+    // ".{ put(...)." : an event definition whose key lost its apostrophes.
+    fault.place = placeIn(reader_, statementBegin_ + 1, statementBegin_, statementLine_);
+    std::string shown(1, static_cast<char>(key));
+    fault.plain = "the file ends inside the keyword statement that '." + shown + "' begins: an event "
+                  "definition's key stands between apostrophes (.'" + shown + "')";
+    context_.fixAt(statementBegin_ + 1, 1, "'" + shown + "'");
   } else {
-    context_.fixAt(end - 1, 1, closing + "?.");
+    // The fault stands where the statement's closing commands are missing.
+    fault.place = placeIn(reader_, end, statementBegin_, statementLine_);
+    // An event whose text the end of the input closed needs its own '.' first, or the closing
+    // commands would be read as more of its actions.
+    std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
+    for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
+    if (closing.empty() || !closesWithoutCommand(end)) {
+      context_.fixAt(end, 0, closing + "?.");
+    } else {
+      // A plain ')' or ']' that was meant to close the part: the fault stands at it.
+      fault.place = placeIn(reader_, end - 1, statementBegin_, statementLine_);
+      context_.fixAt(end - 1, 1, closing + "?.");
+    }
   }
   if (part != StatementLevel) noteOpenPart();
   context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
@@ -286,12 +313,61 @@ bool StatementParser<kTokens, kSteps>::failOpenAtCommand(ErrorCode code, unsigne
   if (command == ']' && !inOptional) {
     context_.fixAt(at, 2, "?)");
   } else if (closesWithoutCommand(at)) {
+    // The fault stands at the plain ')' or ']' that the fix-it replaces.
+    context_.fault->place = placeIn(reader_, at - 1, statementBegin_, statementLine_);
     context_.fixAt(at - 1, 1, closingOf(open_.back().kind));
   } else {
     context_.fixAt(at, 0, closingOf(open_.back().kind));
   }
   noteOpenPart();
   return false;
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::failChoiceCloserInOptional() {
+  failAtCommand(err::ChoiceNotStarted);
+  std::uint64_t at = reader_.position() - 2;
+  bool choiceAround = false;
+  for (const OpenPart& open : open_) choiceAround = choiceAround || open.kind == ChoicePart;
+  Fault& fault = *context_.fault;
+  if (choiceAround) {
+    fault.plain = "optional part not terminated: this \"?)\" closes the choice part around it, and "
+                  "the optional part inside is still open (it is closed with \"?]\")";
+    context_.fixAt(at, 0, "?]");
+  } else {
+    fault.plain = "no choice part to close: the part open here is an optional part, which is closed "
+                  "with \"?]\", not \"?)\"";
+    context_.fixAt(at, 2, "?]");
+  }
+  noteOpenPart();
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainCommand() {
+  Fault& fault = *context_.fault;
+  fault.plain = "unsupported key function: '?' followed by " +
+                characterAt(fault.place.sourceLine, fault.place.indexInLine + 1) +
+                "; after '?' may stand '(' or '[' (a part begins), '/' (the next alternative), "
+                "')' or ']' (a part ends), '.' (the statement ends), '$' or '*' (a wildcard), a "
+                "name (an event's actions) or '?' (a literal '?' is written \"??\")";
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainEventName(std::uint64_t begin) {
+  Fault& fault = *context_.fault;
+  if (fault.code != err::OpenParenExpected || fault.cause != FaultCause::None) return;
+  std::string_view read = reader_.held(begin, fault.place.offset);
+  std::size_t end = 0;
+  while (end < read.size() && classify(static_cast<unsigned char>(read[end])) == CharClass::Word) ++end;
+  for (std::size_t p = end; p < read.size(); ++p) {
+    if (read[p] != ' ' && read[p] != '\t') return;
+  }
+  std::string name(read.substr(0, end));
+  if (name.empty() || actionFunction(name) != nullptr) return;
+  fault.place = placeIn(reader_, begin - 1, reader_.position(), reader_.lineAtPosition());
+  fault.plain = "'?" + name + "' begins an event, and '" + name +
+                "' is no variable and no function; a literal '?' in the text is written \"??\"";
+  context_.fixAt(begin - 1, 0, "?");
 }
 
 template <bool kTokens, bool kSteps>
@@ -338,7 +414,11 @@ typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
     if constexpr (kSteps) steps_->step(TreeStep::Event);
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
-    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
+    std::uint64_t actionsBegin = reader_.position();
+    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) {
+      explainEventName(actionsBegin);
+      return Next::Failed;
+    }
     previous_ = '.';
     return Next::Read;
   }
@@ -385,8 +465,11 @@ typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>
       if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
                                      cell.code == err::ChoiceNotTerminated)) {
         failOpenAtCommand(cell.code, d);
+      } else if (cell.code == err::ChoiceNotStarted && part == OptionalPart) {
+        failChoiceCloserInOptional();
       } else {
         failAtCommand(cell.code);
+        if (cell.code == err::UnsupportedKeyFunction) explainCommand();
       }
       return Next::Failed;
   }
