@@ -154,6 +154,9 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   LoadOptions loading = load;
   loading.jobs = threads;
   loading.team = standing.team.get();
+  // Pages into a pipe are drawn from the trees kept as they were checked; the pager searches
+  // the statements' bytes and keeps those.
+  loading.drawingsOnly = terminal == nullptr;
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
   // Fix-its are checked wherever they are shown: in the gnu, json and sarif reports, and in

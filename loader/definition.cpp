@@ -13,6 +13,7 @@
 #include "loader/undeclared_names.h"
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
+#include "pattern/tree_log.h"
 #include "reader/line_reader.h"
 
 namespace tarnvell {
@@ -236,6 +237,7 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   if (!options.keepStatements) statements.countOnly();
+  if (options.drawingsOnly) statements.keepDrawingsOnly();
   std::unique_ptr<ChunkChecks> checks = checksFor(source, options, *statements.pool());
   LineReader reader;
   reader.open(std::move(source));
@@ -298,6 +300,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 }
 
 const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
+  if (statements.drawingsOnly()) return treeFromLog(statements.bytes(i), arena);
   VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
   return treeOf(statements.bytes(i), variablesBefore, statements.line(i), arena, withActions);
 }

@@ -337,10 +337,15 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
 }
 
 // The statement up to its top-level "?.", then those two characters and one more, which is
-// passed over unseen. Its bytes are kept; its tree is not built here.
+// passed over unseen. Its bytes are kept, or the steps that build its tree; its tree is not
+// built here.
 bool Walk::statement(std::int64_t line, std::uint64_t begin) {
   int variablesBefore = definition_.variables.count();
-  if (!parsePatternPart(context_, nullptr, line)) return false;
+  KeptStatements& statements = definition_.statements;
+  treeSteps_.clear();
+  if (!parsePatternPart(context_, nullptr, line, statements.drawingsOnly() ? &treeSteps_ : nullptr)) {
+    return false;
+  }
   reader_.get();
   reader_.get();
   std::uint64_t end = reader_.position();
@@ -353,7 +358,7 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
                   reader_.position() - 1);
   }
   std::string_view bytes = reader_.held(begin + 1, end);
-  definition_.statements.add(bytes, begin, line, variablesBefore);
+  statements.add(statements.drawingsOnly() ? treeSteps_.bytes() : bytes, begin, line, variablesBefore);
   if (context_.wantsTokens()) record(ItemKind::Statement, begin, line, statementName(bytes));
   return true;
 }

@@ -12,6 +12,7 @@
 #include "diag/outline.h"
 #include "loader/checked_stretch.h"
 #include "loader/definition.h"
+#include "pattern/tree_log.h"
 #include "reader/line_reader.h"
 
 namespace tarnvell {
@@ -85,6 +86,7 @@ class Walk {
   };
 
   Definition& definition_;
+  TreeSteps treeSteps_;  // the steps of the statement now read, where drawings are kept
   LineReader& reader_;
   ParseContext& context_;
   WalkNotes* notes_;

@@ -11,6 +11,7 @@
 
 #include "action/action_compiler.h"
 #include "diag/character_names.h"
+#include "pattern/tree_log.h"
 #include "reader/char_class.h"
 #include "reader/scratch.h"
 
@@ -48,13 +49,23 @@ constexpr CommandRow kCommands[] = {
     {'.', {{Step::EndStatement},           fail(err::OptionalNotTerminated), fail(err::ChoiceNotTerminated)}},
 };
 
-// The cell for "?" and `command`; a character that no row holds is error 2 in every part.
-Cell commandCell(unsigned char command, PartKind part) {
-  for (const CommandRow& row : kCommands) {
-    if (static_cast<unsigned char>(row.command) == command) return row.cells[part];
+// The rows by command character, every byte with a cell: a character that no row holds is
+// error 2 in every part.
+struct CommandTable {
+  Cell cells[256][3];
+  constexpr CommandTable() : cells{} {
+    for (auto& byCharacter : cells) {
+      for (Cell& cell : byCharacter) cell = fail(err::UnsupportedKeyFunction);
+    }
+    for (const CommandRow& row : kCommands) {
+      for (int part = 0; part < 3; ++part) cells[static_cast<unsigned char>(row.command)][part] = row.cells[part];
+    }
   }
-  return fail(err::UnsupportedKeyFunction);
-}
+};
+constexpr CommandTable kCommandTable;
+
+// The cell for "?" and `command`.
+Cell commandCell(unsigned char command, PartKind part) { return kCommandTable.cells[command][part]; }
 
 // What an escape "\x" adds to the text; 0 for a character that no escape holds.
 unsigned char escapedByte(unsigned char c) {
@@ -85,13 +96,15 @@ struct Current {
   int links = 0;
 };
 
-// Compiled twice: with tokens for an editor's outline, and without, so that a check that
-// wants none pays nothing for them.
-template <bool kTokens>
+// Compiled with tokens for an editor's outline or without, and with the steps that build the
+// tree kept for its drawing or without, so that a check that wants neither pays nothing for
+// them.
+template <bool kTokens, bool kSteps>
 class StatementParser {
  public:
-  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
-      : context_(context), reader_(context.reader), gathered_(gathered),
+  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine,
+                  TreeSteps* steps)
+      : context_(context), reader_(context.reader), gathered_(gathered), steps_(steps),
         statementLine_(statementLine),
         statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
@@ -174,6 +187,7 @@ class StatementParser {
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
+  TreeSteps* steps_;  // where the building steps go; none: they are not kept
   std::int64_t statementLine_;
   std::uint64_t statementBegin_;  // the statement's leading '.'
   // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
@@ -190,8 +204,8 @@ class StatementParser {
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
-template <bool kTokens>
-bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {
     ++current.links;
@@ -200,15 +214,15 @@ bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
   return failTooManyLinks();
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failTooManyLinks() {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failTooManyLinks() {
   std::uint64_t at = reader_.position();
   context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
   return false;
 }
 
-template <bool kTokens>
-PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+PatternNode* StatementParser<kTokens, kSteps>::linked(const Current& current, SlotKind kind) {
   if (current.node == nullptr) return nullptr;
   Arena& arena = *context_.arena;
   switch (kind) {
@@ -219,20 +233,21 @@ PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind k
   }
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::storeText(Current& current) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::storeText(Current& current) {
   if (current.hasText) {
     if (!recordLink(current, SlotKind::Continuation)) return false;
     current = {linked(current, SlotKind::Continuation)};
   }
   if (current.node != nullptr) current.node->setText(*context_.arena, gathered_);
+  if constexpr (kSteps) steps_->text(gathered_);
   current.hasText = true;
   gathered_.clear();
   return true;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::noteOpenPart() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::noteOpenPart() {
   const OpenPart& innermost = open_.back();
   context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
                   innermost.at, statementBegin_, statementLine_);
@@ -241,14 +256,14 @@ void StatementParser<kTokens>::noteOpenPart() {
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
 // A plain closer stands for the command where the text of the part ends in it.
-template <bool kTokens>
-bool StatementParser<kTokens>::closesWithoutCommand(std::uint64_t at) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::closesWithoutCommand(std::uint64_t at) {
   if (open_.empty() || eventRanToEnd_ || at < statementBegin_ + 2 || at - 1 <= open_.back().at + 1) return false;
   return reader_.held(at - 1, at) == closingOf(open_.back().kind).substr(1);
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failAtEnd(PartKind part) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failAtEnd(PartKind part) {
   context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
                          part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
   std::uint64_t end = reader_.position();
@@ -289,8 +304,8 @@ bool StatementParser<kTokens>::failAtEnd(PartKind part) {
   return false;
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char command) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failOpenAtCommand(ErrorCode code, unsigned char command) {
   failAtCommand(code);
   std::uint64_t at = reader_.position() - 2;
   bool inOptional = false;
@@ -308,8 +323,8 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   return false;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::failChoiceCloserInOptional() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::failChoiceCloserInOptional() {
   failAtCommand(err::ChoiceNotStarted);
   std::uint64_t at = reader_.position() - 2;
   bool choiceAround = false;
@@ -327,8 +342,8 @@ void StatementParser<kTokens>::failChoiceCloserInOptional() {
   noteOpenPart();
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::explainCommand() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainCommand() {
   Fault& fault = *context_.fault;
   fault.plain = "unsupported key function: '?' followed by " +
                 characterAt(fault.place.sourceLine, fault.place.indexInLine + 1) +
@@ -337,8 +352,8 @@ void StatementParser<kTokens>::explainCommand() {
                 "name (an event's actions) or '?' (a literal '?' is written \"??\")";
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::explainEventName(std::uint64_t begin) {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainEventName(std::uint64_t begin) {
   Fault& fault = *context_.fault;
   if (fault.code != err::OpenParenExpected || fault.cause != FaultCause::None) return;
   std::string_view read = reader_.held(begin, fault.place.offset);
@@ -355,8 +370,8 @@ void StatementParser<kTokens>::explainEventName(std::uint64_t begin) {
   context_.fixAt(begin - 1, 0, "?");
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
                           ") begins with '.': its \"?.\" was probably written \".\", and the "
@@ -372,8 +387,8 @@ void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
   }
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Current& current, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::command(Current& current, PartKind part, int depth) {
   std::uint64_t questionAt = justTaken();
   unsigned char d = next();
   previous_ = d;
@@ -397,6 +412,7 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Curren
     tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
+    if constexpr (kSteps) steps_->step(TreeStep::Event);
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
     std::uint64_t actionsBegin = reader_.position();
     if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) {
@@ -409,8 +425,8 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Curren
   return partCommand(current, part, depth, d, questionAt);
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Current& current, PartKind part, int depth,
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::partCommand(Current& current, PartKind part, int depth,
                                                    unsigned char d, std::uint64_t questionAt) {
   Cell cell = commandCell(d, part);
   if (cell.step != Step::Fail) tokenAfterText(TokenKind::PartBracket, questionAt, reader_.position());
@@ -424,16 +440,19 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
       bool choice = cell.step == Step::OpenChoice;
       SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
       if (!recordLink(current, kind)) return Next::Failed;
+      if constexpr (kSteps) steps_->step(choice ? TreeStep::Choice : TreeStep::Optional);
       open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
       if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
         return Next::Failed;
       }
       open_.pop_back();
+      if constexpr (kSteps) steps_->step(TreeStep::Close);
       gathered_.clear();
       return Next::Read;
     }
     case Step::NextAlternative:
       if (!recordLink(current, SlotKind::Alternative)) return Next::Failed;
+      if constexpr (kSteps) steps_->step(TreeStep::Alternative);
       current = {linked(current, SlotKind::Alternative)};
       return Next::Read;
     case Step::ClosePart:
@@ -457,8 +476,8 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
   return Next::Read;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::dot() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::dot() {
   std::uint64_t at = reader_.position() - 1;
   unsigned char second = next();
   unsigned char third = next();
@@ -475,8 +494,8 @@ void StatementParser<kTokens>::dot() {
   previous_ = '.';
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::parsePart(PatternNode* first, PartKind part, int depth) {
   Current current{first};
   gathered_.clear();
   for (;;) {
@@ -505,7 +524,7 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
       default:
         textGoesOn();
         // Checking alone keeps no text: only the run's last character matters.
-        if (context_.building()) {
+        if (kSteps || context_.building()) {
           gathered_.push_back(static_cast<char>(c));
           reader_.appendUntil(gathered_, kTextStops);
           previous_ = static_cast<unsigned char>(gathered_.back());
@@ -519,12 +538,20 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
 
 }  // namespace
 
-bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine,
+                      TreeSteps* steps) {
   ScratchString gathered(ScratchUse::PatternText);
-  if (context.wantsTokens()) {
-    return StatementParser<true>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  std::string& text = gathered.text;
+  if (steps != nullptr) {
+    if (context.wantsTokens()) {
+      return StatementParser<true, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
+    }
+    return StatementParser<false, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
   }
-  return StatementParser<false>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  if (context.wantsTokens()) {
+    return StatementParser<true, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
+  }
+  return StatementParser<false, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell
