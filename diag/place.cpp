@@ -133,11 +133,28 @@ std::uint64_t characterStart(std::string_view text, std::uint64_t offset) {
 }
 
 Place placeInText(std::string_view text, std::uint64_t offset) {
+  offset = std::min<std::uint64_t>(offset, text.size());
+  std::string_view before = text.substr(0, static_cast<std::size_t>(offset));
+  return placeOnLine(text, offset, 1 + static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n')));
+}
+
+std::int64_t LineCounter::lineAt(std::uint64_t offset) {
+  offset = std::min<std::uint64_t>(offset, text_.size());
+  if (mark_.offset > text_.size()) mark_ = LineMark{};
+  auto from = text_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, mark_.offset));
+  auto to = text_.begin() + static_cast<std::ptrdiff_t>(std::max(offset, mark_.offset));
+  auto between = static_cast<std::int64_t>(std::count(from, to, '\n'));
+  mark_.line += offset >= mark_.offset ? between : -between;
+  mark_.offset = offset;
+  return mark_.line;
+}
+
+Place placeOnLine(std::string_view text, std::uint64_t offset, std::int64_t line) {
   Place place;
   offset = std::min<std::uint64_t>(offset, text.size());
   place.offset = offset;
+  place.line = line;
   std::string_view before = text.substr(0, static_cast<std::size_t>(offset));
-  place.line = 1 + static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
   std::size_t start = before.rfind('\n');
   start = start == std::string_view::npos ? 0 : start + 1;
   std::size_t end = text.find('\n', static_cast<std::size_t>(offset));

@@ -43,4 +43,27 @@ std::uint64_t characterStart(std::string_view text, std::uint64_t offset);
 // from the text's start.
 Place placeInText(std::string_view text, std::uint64_t offset);
 
+// The same place when its line (1 for the text's first) is already known.
+Place placeOnLine(std::string_view text, std::uint64_t offset, std::int64_t line);
+
+// A line's number at an offset of a text: where a LineCounter left off.
+struct LineMark {
+  std::uint64_t offset = 0;
+  std::int64_t line = 1;
+};
+
+// Lines of one text counted from where the last question left off, so that places asked for
+// in about the order of their offsets cost the distance between them, not their offsets. The
+// mark may outlive the counter and go on with a longer copy of the same text's start.
+class LineCounter {
+ public:
+  LineCounter(std::string_view text, LineMark& mark) : text_(text), mark_(mark) {}
+  // The line that holds `offset` (at most the text's size), as placeInText counts it.
+  std::int64_t lineAt(std::uint64_t offset);
+
+ private:
+  std::string_view text_;
+  LineMark& mark_;
+};
+
 }  // namespace tarnvell

@@ -281,7 +281,8 @@ class ShownWarnings final : public WarningStream {
     if (!any) return;
     bool whole = false;
     std::string text = held_.copy(whole);
-    checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics));
+    checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics),
+                            &lines_);
   }
   void write(const std::vector<Warning>& batch) {
     for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
@@ -308,6 +309,7 @@ class ShownWarnings final : public WarningStream {
   const Options& options_;
   HeldBytes& held_;
   std::size_t checked_ = 0;  // diagnostics whose fix-its were checked
+  LineMark lines_;  // where the fix-its' line count over the held text stands
   std::size_t written_ = 0;
   std::thread writer_;
   std::mutex mutex_;

@@ -314,13 +314,14 @@ std::vector<Edit> editsOf(const std::vector<FixIt>& fixIts) {
 }
 
 // The fix-its become notes at their places; those that would split a character are dropped.
-void demote(std::string_view text, Candidate& candidate) {
+// Candidates come in the order of their places, so `lines` moves on by little each time.
+void demote(std::string_view text, LineCounter& lines, Candidate& candidate) {
   std::vector<Note> perhaps;
   for (const FixIt& fixIt : *candidate.fixIts) {
     if (!onBoundary(text, fixIt.offset) || !onBoundary(text, fixIt.offset + fixIt.length)) continue;
     Place place = fixIt.offset == candidate.place->offset || fixIt.offset > text.size()
                       ? *candidate.place
-                      : placeInText(text, fixIt.offset);
+                      : placeOnLine(text, fixIt.offset, lines.lineAt(fixIt.offset));
     perhaps.push_back({"perhaps " + fixItSummary(fixIt), std::move(place)});
   }
   candidate.notes->insert(candidate.notes->begin(), perhaps.begin(), perhaps.end());
@@ -329,7 +330,8 @@ void demote(std::string_view text, Candidate& candidate) {
 
 }  // namespace
 
-std::size_t checkFixIts(std::string_view text, bool whole, Diagnostics& found, std::size_t budget) {
+std::size_t checkFixIts(std::string_view text, bool whole, Diagnostics& found, std::size_t budget,
+                        LineMark* lineMark) {
   std::vector<Candidate> candidates;
   auto add = [&](auto& diagnostic, const Warning* warning) {
     if (!diagnostic.fixIts.empty()) {
@@ -343,8 +345,10 @@ std::size_t checkFixIts(std::string_view text, bool whole, Diagnostics& found, s
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.place->offset < b.place->offset;
   });
+  LineMark ownMark;
+  LineCounter lines(text, lineMark != nullptr ? *lineMark : ownMark);
   if (budget == 0) {
-    for (Candidate& candidate : candidates) demote(text, candidate);
+    for (Candidate& candidate : candidates) demote(text, lines, candidate);
     return 0;
   }
   Check check{text, text.size(), apparentItems(text), nullptr};
@@ -371,7 +375,7 @@ std::size_t checkFixIts(std::string_view text, bool whole, Diagnostics& found, s
       if (sound) together = std::move(joined);
     }
     if (!sound) {
-      demote(text, candidate);
+      demote(text, lines, candidate);
       continue;
     }
     passed.push_back(&candidate);

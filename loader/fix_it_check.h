@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "diag/fault.h"
+#include "diag/place.h"
 #include "reader/byte_source.h"
 
 namespace tarnvell {
@@ -25,9 +26,10 @@ constexpr std::size_t kCheckedDiagnostics = 100;
 
 // Checks the fix-its of `found` against `text`: the file's bytes (`whole`), or its first bytes.
 // At most `budget` diagnostics are checked (the fix-its of the rest become notes); returns how
-// many were.
+// many were. `lines`, when given, is where the last call on the same text's start left its
+// line count, so that a file's batches of warnings count its lines once.
 std::size_t checkFixIts(std::string_view text, bool whole, Diagnostics& found,
-                        std::size_t budget = kCheckedDiagnostics);
+                        std::size_t budget = kCheckedDiagnostics, LineMark* lines = nullptr);
 
 // The first kCheckedTextBytes of a file as a load reads them, on whichever thread reads it.
 struct HeldBytes {
