@@ -63,6 +63,7 @@ struct CheckedStretch {
   // before that line it has changed nothing but what it counts.
   std::vector<LeadingItem> leading;
   ItemStart stop;  // where it stopped: the first item it left unread, or the end
+  std::vector<Place> varsLineEnds;  // where its vars lines end, in its own lines
   // The first fault it met. A stretch with one is never taken over: the loader reads those
   // items itself, from their true start, and finds the fault so.
   std::optional<Fault> fault;

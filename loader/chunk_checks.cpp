@@ -314,6 +314,7 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index,
     found.statements.moveInto(*pool);
     result.usable = true;
     stretch.stop = walk.stoppedAt();
+    stretch.varsLineEnds = walk.varsLineEnds();
     return result;
   }
   return result;

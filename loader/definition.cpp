@@ -228,6 +228,7 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
       continue;
     }
     definition.merge(*taken.stretch, *taken.from, taken.lineShift, notes, context.outline);
+    walk.takeVarsLineEnds(taken.stretch->varsLineEnds, taken.from->start.offset, taken.lineShift);
     context.reader.skipTo(taken.resume.offset, taken.resume.line);
     askAt = taken.resume.offset / chunkBytes * chunkBytes;
   }

@@ -117,6 +117,14 @@ bool Walk::failedItem(std::int64_t line) {
   return false;
 }
 
+void Walk::takeVarsLineEnds(const std::vector<Place>& ends, std::uint64_t from, std::int64_t lineShift) {
+  for (const Place& end : ends) {
+    if (end.offset < from) continue;
+    varsLineEnds_.push_back(end);
+    varsLineEnds_.back().line += lineShift;
+  }
+}
+
 void Walk::noteVarsLine(std::uint64_t begin, std::int64_t line) {
   std::uint64_t end = reader_.position();
   if (end > begin && reader_.held(end - 1, end) == "\n") --end;

@@ -46,6 +46,9 @@ class Walk {
   const std::vector<Place>& declaredAt() const { return notes_ != nullptr ? notes_->declaredAt : declaredAt_; }
   // Where each vars line that it read ends, in file order.
   const std::vector<Place>& varsLineEnds() const { return varsLineEnds_; }
+  // The vars lines of a stretch taken over from `from` on, its lines moved by `lineShift`, so
+  // that a later fault's fix-it appends to the last one as a walk of the whole file would.
+  void takeVarsLineEnds(const std::vector<Place>& ends, std::uint64_t from, std::int64_t lineShift);
 
  private:
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
