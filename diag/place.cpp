@@ -104,13 +104,15 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
 }
 
 std::string quoteFrom(LineReader& reader, std::uint64_t offset) {
-  std::uint64_t end = reader.lineEndAfter(offset);
-  std::string_view bytes = reader.held(offset, end);
+  // A long rest of the line is quoted only so far, and the cut shown.
+  constexpr std::uint64_t kBound = LineReader::kLineBound;
+  std::uint64_t end = reader.lineEndAfter(offset, offset + kBound + 1);
+  bool cut = end > offset + kBound;
+  std::string_view bytes = reader.held(offset, cut ? offset + kBound : end);
   std::string quote;
-  quote.reserve(bytes.size());
-  for (char c : bytes) {
-    if (c != '\r') quote.push_back(c);
-  }
+  quote.reserve(bytes.size() + (cut ? kCutMark.size() : 0));
+  appendWithoutReturns(quote, bytes);
+  if (cut) quote += kCutMark;
   return quote;
 }
 

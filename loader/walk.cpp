@@ -97,7 +97,8 @@ bool Walk::parseItems() {
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
-  std::uint64_t lineEnd = reader_.lineEndAfter(at);
+  // Only so much of a long line is looked at, as a report shows no more.
+  std::uint64_t lineEnd = reader_.lineEndAfter(at, at + LineReader::kLineBound);
   std::string_view rest = reader_.held(at, lineEnd);
   std::size_t blanks = 0;
   while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
