@@ -131,6 +131,30 @@ void eraseFrom(std::vector<Entry>& entries, std::size_t first, After after) {
 
 }  // namespace
 
+std::uint64_t Walk::lineEndFrom(std::uint64_t offset, std::int64_t line, std::string* firstWord) {
+  constexpr std::uint64_t kBound = LineReader::kLineBound;
+  std::uint64_t end = reader_.lineEndAfter(offset, offset + kBound + 1);
+  if (firstWord != nullptr) {
+    // What tells is the line's first word and the character after it (or a '.' before all).
+    firstWord->clear();
+    for (char c : reader_.held(offset, end)) {
+      if (c == '\r') continue;
+      firstWord->push_back(c);
+      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
+    }
+  }
+  // Past its first MiB a line is passed over unheld, a MiB at a time.
+  while (end > offset + kBound) {
+    offset += kBound;
+    if (offset > reader_.position()) {
+      reader_.skipTo(offset, line);
+      reader_.holdFrom(offset);
+    }
+    end = reader_.lineEndAfter(offset, offset + kBound + 1);
+  }
+  return end;
+}
+
 bool Walk::resumeAfter(const Fault& fault) {
   // What the failed item found after the fault is of a reading that went wrong.
   if (context_.warnings != nullptr) {
@@ -139,8 +163,8 @@ bool Walk::resumeAfter(const Fault& fault) {
   }
   // The lines after the fault's, each held while it is looked at; the reader moves back
   // where an action text ran on past them.
-  std::uint64_t end = reader_.lineEndAfter(fault.place.offset);
   std::int64_t line = fault.place.line;
+  std::uint64_t end = lineEndFrom(fault.place.offset, line);
   std::string bytes;
   for (;;) {
     if (reader_.held(end, end + 1) != "\n") return false;
@@ -152,14 +176,7 @@ bool Walk::resumeAfter(const Fault& fault) {
       reader_.skipTo(start, line);
     }
     reader_.holdFrom(start);
-    end = reader_.lineEndAfter(start);
-    // What tells is the line's first word and the character after it (or a '.' before all).
-    bytes.clear();
-    for (char c : reader_.held(start, end)) {
-      if (c == '\r') continue;
-      bytes.push_back(c);
-      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
-    }
+    end = lineEndFrom(start, line, &bytes);
     if (!resumesAt(bytes, definition_.variables)) continue;
     if (Outline* outline = context_.outline) {
       eraseFrom(outline->uses, foundBefore_.uses,

@@ -42,6 +42,10 @@ class Walk {
   bool ended() const { return ended_; }
 
  private:
+  // The end of the line holding `offset` (on `line`): its line feed, Ctrl-Z or the end of the
+  // input. A long line is read on without being held. Its first word and the character after
+  // it go into `firstWord`, when given.
+  std::uint64_t lineEndFrom(std::uint64_t offset, std::int64_t line, std::string* firstWord = nullptr);
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
   bool statement(std::int64_t line, std::uint64_t begin);
   // The fault just recorded is a blank or tab that begins no item: says why, and removes it
