@@ -105,30 +105,33 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
   }
 }
 
+Json warningObject(const Warning& warning) {
+  Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)}, {"message", marked(warning.message)}};
+  addPlace(diagnostic, warning.place);
+  addAdditions(diagnostic, warning.notes, warning.fixIts);
+  return diagnostic;
+}
+
+Json faultObject(const Fault& fault) {
+  Json diagnostic{{"severity", "error"}, {"code", fault.code}, {"message", marked(plainMessage(fault))}};
+  addPlace(diagnostic, fault.place);
+  addAdditions(diagnostic, fault.notes, fault.fixIts);
+  return diagnostic;
+}
+
+Json fileErrorObject(const std::string& error) {
+  return Json{{"severity", "error"}, {"code", -1}, {"message", marked(error)}};
+}
+
 }  // namespace
 
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts) {
   Json diagnostics = Json::array();
-  if (const std::string* error = found.fileError()) {
-    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*error)}});
-  }
+  if (const std::string* error = found.fileError()) diagnostics.push_back(fileErrorObject(*error));
   inFileOrder(
-      found,
-      [&](const Warning& warning) {
-        Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},
-                        {"message", marked(warning.message)}};
-        addPlace(diagnostic, warning.place);
-        addAdditions(diagnostic, warning.notes, warning.fixIts);
-        diagnostics.push_back(std::move(diagnostic));
-      },
-      [&](const Fault& fault) {
-        Json diagnostic{{"severity", "error"}, {"code", fault.code},
-                        {"message", marked(plainMessage(fault))}};
-        addPlace(diagnostic, fault.place);
-        addAdditions(diagnostic, fault.notes, fault.fixIts);
-        diagnostics.push_back(std::move(diagnostic));
-      });
+      found, [&](const Warning& warning) { diagnostics.push_back(warningObject(warning)); },
+      [&](const Fault& fault) { diagnostics.push_back(faultObject(fault)); });
   Json report{{"file", marked(name)}, {"sound", counts != nullptr}, {"diagnostics", std::move(diagnostics)}};
   if (counts != nullptr) {
     report["statements"] = counts->statements;
@@ -137,5 +140,19 @@ std::string jsonReportLine(std::string_view name, const Diagnostics& found,
   }
   return unmarked(report.dump()) + "\n";
 }
+
+std::string jsonUnsoundHead(std::string_view name) {
+  Json report{{"file", marked(name)}, {"sound", false}, {"diagnostics", Json::array()}};
+  std::string line = unmarked(report.dump());
+  // The dump ends in the empty list and the object's close: "[]}".
+  line.resize(line.size() - 2);
+  return line;
+}
+
+std::string jsonWarning(const Warning& warning) { return unmarked(warningObject(warning).dump()); }
+
+std::string jsonFault(const Fault& fault) { return unmarked(faultObject(fault).dump()); }
+
+std::string jsonFileError(const std::string& error) { return unmarked(fileErrorObject(error).dump()); }
 
 }  // namespace tarnvell

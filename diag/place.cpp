@@ -103,11 +103,11 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
   return place;
 }
 
-std::string quoteFrom(LineReader& reader, std::uint64_t offset) {
-  // A long rest of the line is quoted only so far, and the cut shown.
+std::string quoteFrom(LineReader& reader, std::uint64_t offset, bool whole) {
+  // Unless it is to be whole, a long rest of the line is quoted only so far, and the cut shown.
   constexpr std::uint64_t kBound = LineReader::kLineBound;
-  std::uint64_t end = reader.lineEndAfter(offset, offset + kBound + 1);
-  bool cut = end > offset + kBound;
+  std::uint64_t end = whole ? reader.lineEndAfter(offset) : reader.lineEndAfter(offset, offset + kBound + 1);
+  bool cut = !whole && end > offset + kBound;
   std::string_view bytes = reader.held(offset, cut ? offset + kBound : end);
   std::string quote;
   quote.reserve(bytes.size() + (cut ? kCutMark.size() : 0));

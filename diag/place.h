@@ -22,9 +22,9 @@ std::int64_t columnAfter(std::int64_t column, std::string_view bytes);
 // Where a source line is cut: between its first bytes and the text from the place on.
 inline constexpr std::string_view kCutMark = "[...]";
 
-// The file from `offset` to the end of its line, carriage returns dropped; past kLineBound
-// bytes, cut with kCutMark.
-std::string quoteFrom(LineReader& reader, std::uint64_t offset);
+// The file from `offset` to the end of its line, carriage returns dropped; unless `whole`,
+// cut with kCutMark after kLineBound bytes.
+std::string quoteFrom(LineReader& reader, std::uint64_t offset, bool whole);
 
 // The blanks and tabs that bring a caret under sourceLine[index], one for each column that
 // the bytes before it take as the place's column counts them: a tab for a tab, as many

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 
 #include "console/end_run.h"
@@ -39,6 +40,7 @@ LoadOptions loadOptionsFor(const Options& options) {
                   options.anyWarningShown();
   // The classic report is of the first fault alone.
   load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
+  load.wholeQuotes = options.format == ReportFormat::Classic;
   return load;
 }
 
@@ -186,10 +188,12 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 }
 
 // The shown warnings of a checked file, written in the gnu form on standard error as the load
-// hands them on, so that a file that raises a great many is not held whole. The json form is
-// one object a file, so its warnings are not streamed. Unless the run is to use one thread,
-// they are written on a thread of their own, started by the first batch, while the load goes
-// on; a few batches may wait for it.
+// hands them on, so that a file that raises a great many is not held whole; so are its faults
+// when the load reads on after each. In the json form the object of a file is written in
+// pieces as its faults come (the warnings before the first wait for it, as the head tells
+// whether the file is sound). Unless the run is to use one thread, they are written on a
+// thread of their own, started by the first batch, while the load goes on; a few batches may
+// wait for it.
 class ShownWarnings final : public WarningStream {
  public:
   ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
@@ -199,35 +203,32 @@ class ShownWarnings final : public WarningStream {
   ShownWarnings& operator=(const ShownWarnings&) = delete;
 
   void take(std::vector<Warning>& warnings) override {
-    Diagnostics batch;
-    batch.warnings = std::move(warnings);
-    keepShownWarnings(batch, options_);
-    if (batch.warnings.empty()) return;
-    if (written_ == 0) {
-      // After what standard output holds so far, so that the two keep their order.
-      if (!sinks_.out.flush()) return;
-      try {
-        if (options_.jobs > 1) writer_ = std::thread([this] { writeBatches(); });
-      } catch (const std::system_error&) {
-        // No thread: written here.
-      }
-    }
-    written_ += batch.warnings.size();
-    if (!writer_.joinable()) {
-      write(batch.warnings);
+    Diagnostics shown;
+    shown.warnings = std::move(warnings);
+    keepShownWarnings(shown, options_);
+    if (shown.warnings.empty()) return;
+    written_ += shown.warnings.size();
+    if (json() && !opened_) {
+      held_.insert(held_.end(), std::make_move_iterator(shown.warnings.begin()),
+                   std::make_move_iterator(shown.warnings.end()));
       return;
     }
-    bool wake;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      roomFree_.wait(lock, [&] { return queued_.size() < kQueued; });
-      queued_.push_back(std::move(batch.warnings));
-      wake = writerWaits_;
+    for (Warning& warning : shown.warnings) pending_.found.emplace_back(std::move(warning));
+    if (pending_.found.size() >= kBatch) hand();
+  }
+  void takeFault(Fault& fault) override {
+    if (json() && !opened_) {
+      opened_ = true;
+      pending_.head = true;
+      for (Warning& warning : held_) pending_.found.emplace_back(std::move(warning));
+      held_.clear();
     }
-    if (wake) batchQueued_.notify_one();
+    pending_.found.emplace_back(std::move(fault));
+    if (pending_.found.size() >= kBatch) hand();
   }
   // Waits until every batch handed on is written.
   void finish() {
+    if (pending_.head || !pending_.found.empty()) hand();
     if (!writer_.joinable()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -236,17 +237,66 @@ class ShownWarnings final : public WarningStream {
     batchQueued_.notify_one();
     writer_.join();
   }
+  // The warnings written or, in json before the first fault, held.
   std::size_t written() const { return written_; }
+  // Whether the json object of the file is begun; if not, the warnings held go back.
+  bool opened() const { return opened_; }
+  std::vector<Warning> held() { return std::move(held_); }
 
  private:
   static constexpr std::size_t kQueued = 4;
+  static constexpr std::size_t kBatch = 256;  // faults and warnings handed over at a time
+  struct Batch {
+    bool head = false;  // the json head goes first
+    std::vector<std::variant<Warning, Fault>> found;
+  };
 
-  void write(const std::vector<Warning>& batch) {
-    for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
+  bool json() const { return options_.format == ReportFormat::Json; }
+  void hand() {
+    Batch batch = std::move(pending_);
+    pending_ = Batch{};
+    if (!started_) {
+      started_ = true;
+      // After what standard output holds so far, so that the two keep their order.
+      if (!json() && !sinks_.out.flush()) return;
+      try {
+        if (options_.jobs > 1) writer_ = std::thread([this] { writeBatches(); });
+      } catch (const std::system_error&) {
+        // No thread: written here.
+      }
+    }
+    if (!writer_.joinable()) {
+      write(batch);
+      return;
+    }
+    bool wake;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      roomFree_.wait(lock, [&] { return queued_.size() < kQueued; });
+      queued_.push_back(std::move(batch));
+      wake = writerWaits_;
+    }
+    if (wake) batchQueued_.notify_one();
+  }
+  void write(const Batch& batch) {
+    if (batch.head) sinks_.out.write(jsonUnsoundHead(name_));
+    for (const std::variant<Warning, Fault>& found : batch.found) {
+      const Warning* warning = std::get_if<Warning>(&found);
+      if (!json()) {
+        if (warning != nullptr) {
+          writeGnuWarning(sinks_.errors, name_, *warning);
+        } else {
+          writeGnuFault(sinks_.errors, name_, std::get<Fault>(found));
+        }
+        continue;
+      }
+      if (listed_++ > 0) sinks_.out.write(',');
+      sinks_.out.write(warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(found)));
+    }
   }
   void writeBatches() {
     for (;;) {
-      std::vector<Warning> batch;
+      Batch batch;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         writerWaits_ = true;
@@ -265,14 +315,39 @@ class ShownWarnings final : public WarningStream {
   const std::string& name_;
   const Options& options_;
   std::size_t written_ = 0;
+  std::size_t listed_ = 0;  // json diagnostics written, on the writing thread
+  bool started_ = false;
+  bool opened_ = false;
+  std::vector<Warning> held_;
+  Batch pending_;
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable batchQueued_;
   std::condition_variable roomFree_;
-  std::deque<std::vector<Warning>> queued_;  // under mutex_, as the two flags
+  std::deque<Batch> queued_;  // under mutex_, as the two flags
   bool writerWaits_ = false;
   bool done_ = false;
 };
+
+// The rest of a json object begun as its faults came: what the diagnostics still hold, in file
+// order, then its end.
+void finishJsonReport(OutputSink& out, const Diagnostics& found) {
+  if (const std::string* error = found.fileError()) {
+    out.write(',');
+    out.write(jsonFileError(*error));
+  }
+  inFileOrder(
+      found,
+      [&](const Warning& warning) {
+        out.write(',');
+        out.write(jsonWarning(warning));
+      },
+      [&](const Fault& fault) {
+        out.write(',');
+        out.write(jsonFault(fault));
+      });
+  out.write(kJsonUnsoundTail);
+}
 
 // Every name in turn, each completely; 255 when any is not sound. A failed output ends the
 // check of the names.
@@ -293,18 +368,27 @@ int checkNames(RunSinks& sinks, const Options& options) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
-      if (options.format != ReportFormat::Json) loading.warningStream = &streamed;
+      // The json object of a file comes whole, unless its faults come as they are found.
+      if (options.format != ReportFormat::Json || load.maxFaults != 1) loading.warningStream = &streamed;
+      loading.faultsStreamed = options.format != ReportFormat::Classic;
       found = definition.load(std::move(source), loading);
       streamed.finish();
     }
     keepShownWarnings(found, options);
+    if (options.format == ReportFormat::Json && !streamed.opened()) {
+      std::vector<Warning> held = streamed.held();
+      found.warnings.insert(found.warnings.begin(), std::make_move_iterator(held.begin()),
+                            std::make_move_iterator(held.end()));
+    }
     if (options.format == ReportFormat::Classic) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
+    } else if (streamed.opened()) {
+      finishJsonReport(sinks.out, found);
     } else {
       writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
     }
-    if (streamed.written() > 0) sinks.errors.flush();
+    if (streamed.written() > 0 || found.streamedFaults > 0) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
   }
