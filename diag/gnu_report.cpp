@@ -35,7 +35,8 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
   sink.write('\n');
   sink.write(std::string(static_cast<std::size_t>(gutter - 2), ' '));
   sink.write("| ");
-  sink.write(caretPadding(place.sourceLine, place.indexInLine));
+  ShownAs shown = sink.utf8() ? ShownAs::Marked : sink.terminal() ? ShownAs::ByteGlyphs : ShownAs::Written;
+  sink.write(caretPadding(place.sourceLine, place.indexInLine, shown));
   sink.write("^\n");
 }
 

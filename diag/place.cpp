@@ -10,18 +10,22 @@
 
 namespace tarnvell {
 
-std::string caretPadding(std::string_view sourceLine, std::size_t index) {
+std::string caretPadding(std::string_view sourceLine, std::size_t index, ShownAs shown) {
   std::string_view before = sourceLine.substr(0, std::min(index, sourceLine.size()));
   std::string padding;
   for (std::size_t at = 0; at < before.size();) {
     auto byte = static_cast<unsigned char>(before[at]);
-    if (byte < 0x80) {
+    if (byte < 0x80 || shown == ShownAs::ByteGlyphs) {
       padding.push_back(byte == '\t' ? '\t' : ' ');
       ++at;
       continue;
     }
     std::size_t length = utf8SequenceLength(before, at);
-    int width = length == 0 ? 1 : displayWidth(utf8CodePoint(before, at, length));
+    char32_t code = length == 0 ? 0 : utf8CodePoint(before, at, length);
+    int width = length == 0 ? 1 : displayWidth(code);
+    if (length != 0 && shown == ShownAs::Marked && isInvisibleCharacter(code)) {
+      width = static_cast<int>(invisibleMark(code).size());
+    }
     padding.append(static_cast<std::size_t>(width), ' ');
     at += length == 0 ? 1 : length;
   }

@@ -450,7 +450,8 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   bool utf8 = showsUtf8(options.charset, outOnTerminal || errorsOnTerminal);
   sink.setTerminal(outOnTerminal);
   sink.setUtf8(utf8 && (outOnTerminal || options.charset == Charset::Utf8));
-  sinks.errors.setControlGlyphs(errorsOnTerminal);
+  // On a terminal, standard error shows the file's bytes as standard output does.
+  sinks.errors.setTerminal(errorsOnTerminal);
   sinks.errors.setUtf8(utf8 && (errorsOnTerminal || options.charset == Charset::Utf8));
   if (options.check) return checkNames(sinks, options);
 
