@@ -5,14 +5,42 @@
 
 #include <cstdio>
 
+#include "console/utf8_text.h"
 #include "diag/plain_message.h"
 
 namespace tarnvell {
 
+std::string gnuFileName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shownName;
+  shownName.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    auto byte = static_cast<unsigned char>(name[at]);
+    std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(name, at);
+    bool control = length == 1 ? isControlCharacter(byte)
+                               : length > 1 && isControlCharacter(utf8CodePoint(name, at, length));
+    if (length == 0) length = 1;
+    if (!control) {
+      shownName.append(name, at, length);
+    } else if (byte == '\n' || byte == '\t' || byte == '\r') {
+      shownName += byte == '\n' ? "\\n" : byte == '\t' ? "\\t" : "\\r";
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        auto part = static_cast<unsigned char>(name[at + i]);
+        shownName += "\\x";
+        shownName.push_back(kHex[part >> 4]);
+        shownName.push_back(kHex[part & 15]);
+      }
+    }
+    at += length;
+  }
+  return shownName;
+}
+
 static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place& place,
                             std::string_view severity, std::string_view message,
                             std::string_view warningName) {
-  sink.writeForeign(name);
+  sink.writeForeign(gnuFileName(name));
   sink.write(':');
   sink.writeNumber(place.line);
   sink.write(':');
@@ -95,7 +123,7 @@ void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& war
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found) {
   if (const std::string* error = found.fileError()) {
     sink.write("tarnvell: ");
-    sink.writeForeign(name);
+    sink.writeForeign(gnuFileName(name));
     sink.write(": ");
     sink.write(*error);
     sink.write('\n');

@@ -155,4 +155,32 @@ std::string jsonFault(const Fault& fault) { return unmarked(faultObject(fault).d
 
 std::string jsonFileError(const std::string& error) { return unmarked(fileErrorObject(error).dump()); }
 
+std::string jsonForTerminal(std::string_view json, bool utf8) {
+  std::string result;
+  result.reserve(json.size());
+  auto escape = [&](unsigned unit) {
+    result += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) result.push_back(kHexDigits[(unit >> shift) & 15]);
+  };
+  for (std::size_t at = 0; at < json.size();) {
+    auto byte = static_cast<unsigned char>(json[at]);
+    std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(json, at);
+    char32_t code = length > 1 ? utf8CodePoint(json, at, length) : byte;
+    if (length <= 1 || (utf8 && !isInvisibleCharacter(code))) {
+      result.push_back(json[at]);
+      ++at;
+      continue;
+    }
+    // Only inside strings can such a character stand, where \u says the same.
+    if (code >= 0x10000) {
+      escape(0xD800 + ((code - 0x10000) >> 10));
+      escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      escape(code);
+    }
+    at += length;
+  }
+  return result;
+}
+
 }  // namespace tarnvell

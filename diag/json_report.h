@@ -37,4 +37,8 @@ std::string jsonFault(const Fault& fault);
 std::string jsonFileError(const std::string& error);
 inline constexpr std::string_view kJsonUnsoundTail = "]}\n";
 
+// Json text as a terminal gets it: the invisible characters (on a terminal that shows UTF-8),
+// or every character from U+0080 up (on one that does not), written as \u escapes.
+std::string jsonForTerminal(std::string_view json, bool utf8);
+
 }  // namespace tarnvell

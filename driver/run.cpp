@@ -72,6 +72,15 @@ DefinitionCounts countsOf(const Definition& definition) {
   return counts;
 }
 
+// Json text, its characters escaped where they would reach a terminal as nothing visible.
+void writeJson(OutputSink& out, std::string_view json) {
+  if (out.utf8() || out.terminal()) {
+    out.write(jsonForTerminal(json, out.utf8()));
+  } else {
+    out.write(json);
+  }
+}
+
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
 void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
@@ -86,7 +95,7 @@ void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& fo
   DefinitionCounts counts;
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
-  sinks.out.write(jsonReportLine(name, found, sound ? &counts : nullptr));
+  writeJson(sinks.out, jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
 // The classic format shows no warning; when -Werror makes them count, they go to standard error
@@ -279,7 +288,7 @@ class ShownWarnings final : public WarningStream {
     if (wake) batchQueued_.notify_one();
   }
   void write(const Batch& batch) {
-    if (batch.head) sinks_.out.write(jsonUnsoundHead(name_));
+    if (batch.head) writeJson(sinks_.out, jsonUnsoundHead(name_));
     for (const std::variant<Warning, Fault>& found : batch.found) {
       const Warning* warning = std::get_if<Warning>(&found);
       if (!json()) {
@@ -291,7 +300,7 @@ class ShownWarnings final : public WarningStream {
         continue;
       }
       if (listed_++ > 0) sinks_.out.write(',');
-      sinks_.out.write(warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(found)));
+      writeJson(sinks_.out, warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(found)));
     }
   }
   void writeBatches() {
@@ -334,17 +343,17 @@ class ShownWarnings final : public WarningStream {
 void finishJsonReport(OutputSink& out, const Diagnostics& found) {
   if (const std::string* error = found.fileError()) {
     out.write(',');
-    out.write(jsonFileError(*error));
+    writeJson(out, jsonFileError(*error));
   }
   inFileOrder(
       found,
       [&](const Warning& warning) {
         out.write(',');
-        out.write(jsonWarning(warning));
+        writeJson(out, jsonWarning(warning));
       },
       [&](const Fault& fault) {
         out.write(',');
-        out.write(jsonFault(fault));
+        writeJson(out, jsonFault(fault));
       });
   out.write(kJsonUnsoundTail);
 }
