@@ -152,7 +152,9 @@ TEST(Glyphs, InvisibleCharactersShowAsAMarkAsWideAsItsText) {
     std::string shown;
     std::size_t columns = appendUtf8Glyphs(c.text, shown, true);
     EXPECT_EQ(shown, c.shown) << c.text;
-    if (shown.find('<') != std::string::npos) EXPECT_EQ(columns, shown.size()) << c.text;
+    if (shown.find('<') != std::string::npos) {
+      EXPECT_EQ(columns, shown.size()) << c.text;
+    }
   }
 }
 
