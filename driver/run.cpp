@@ -143,10 +143,15 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   // One team of threads checks the chunks of a large file, then draws its pages; a small file
   // is read and drawn on this thread alone.
   int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
-  standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
+  ThreadTeam* team = load.team;  // a team given is used as it is (the fuzz target keeps one)
+  if (team == nullptr) {
+    standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
+    team = standing.team.get();
+  }
+  threads = std::min(threads, static_cast<int>(team->size()));
   LoadOptions loading = load;
   loading.jobs = threads;
-  loading.team = standing.team.get();
+  loading.team = team;
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
   Diagnostics found = view.definition.load(std::move(source), loading);
@@ -169,7 +174,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   PageWork pages;
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
-  pages.team = standing.team.get();
+  pages.team = team;
   // Into a pipe the pages take the UTF-8 layout only when asked for; on a terminal the
   // console tells.
   if (sink.utf8()) pages.layout = CellLayout::Utf8;
