@@ -1,6 +1,8 @@
 // The action compiler: walks one action text in memory with a single position and appends a
 // record per action and per condition. The first fault ends the walk: it quotes the rest of
-// the text from the offending character, the name just read, or nothing.
+// the text from the offending character, the name just read, or nothing. What it read is
+// noted as tokens when they are asked for (a second instance of the compiler, so that a check
+// without them runs the code it ran before).
 #include "action/action_compiler.h"
 
 #include <cstdint>
@@ -51,24 +53,6 @@ struct Joiner {
 };
 constexpr Joiner kJoiners[] = {{'&', ActionKind::AndCondition}, {'|', ActionKind::OrCondition}};
 
-// What stands between a function's parentheses.
-enum class Argument { PutArgument, Count, CharacterConstant, Nothing };
-
-struct Function {
-  std::string_view name;
-  ActionKind kind;
-  Argument argument;
-};
-constexpr Function kFunctions[] = {
-    {"put", ActionKind::Put, Argument::PutArgument},
-    {"outgoback", ActionKind::OutGoBack, Argument::Count},
-    {"copyuntil", ActionKind::CopyUntil, Argument::CharacterConstant},
-    {"copyto", ActionKind::CopyTo, Argument::CharacterConstant},
-    {"outdeltabs", ActionKind::OutDelTabs, Argument::Nothing},
-    {"outdelspaces", ActionKind::OutDelSpaces, Argument::Nothing},
-    {"outdelseparates", ActionKind::OutDelSeparates, Argument::Nothing},
-};
-
 constexpr int kNoCharacter = -1;  // what current() gives at the end of the text
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -79,6 +63,9 @@ std::int16_t low16(std::uint16_t bits, bool negative) {
   return static_cast<std::int16_t>(bits);
 }
 
+// Compiled twice: with tokens for an editor's outline, and without, so that a check that
+// wants none pays nothing for them.
+template <bool kTokens>
 class Compiler {
  public:
   Compiler(EventNode* event, std::string_view text, const VariableLookup& variables, Arena* arena,
@@ -134,13 +121,37 @@ class Compiler {
   ActionNode& append(ActionKind kind);
   std::string_view readName();
   int findVariable(std::string_view name) const { return variables_.find(name); }
+  // Notes a token over [from, to) when tokens are wanted.
+  void token(TokenKind kind, std::size_t from, std::size_t to) {
+    if constexpr (kTokens) noteToken(kind, from, to);
+  }
+  [[gnu::noinline, gnu::cold]] void noteToken(TokenKind kind, std::size_t from, std::size_t to) {
+    if (to > from) notes_->tokens.push_back({kind, from, to - from});
+  }
+  // The same over the one character at the position, which is then stepped over.
+  void tokenOfCharacter(TokenKind kind) {
+    token(kind, at_, at_ + 1);
+    ++at_;
+  }
   // Finds the variable named at `from`; records the use when notes are kept.
   int useVariable(std::string_view name, std::size_t from) {
     int variable = findVariable(name);
     if (variable != VariableLookup::kNone && notes_ != nullptr) {
       notes_->uses.push_back({variable, from, name.size()});
+      token(TokenKind::Variable, from, from + name.size());
     }
     return variable;
+  }
+  // Reads digits as readDigits() does, noting them as a number.
+  std::uint16_t readNumber() {
+    if constexpr (kTokens) {
+      std::size_t from = at_;
+      std::uint16_t value = readDigits();
+      token(TokenKind::Number, from, at_);
+      return value;
+    } else {
+      return readDigits();
+    }
   }
   std::uint16_t readDigits();
   bool readEscape(char& standsFor);
@@ -166,14 +177,15 @@ class Compiler {
   std::int64_t depth_ = 0;  // if blocks opened and not yet closed; counted without limit
 };
 
-bool Compiler::compile() {
+template <bool kTokens>
+bool Compiler<kTokens>::compile() {
   for (;;) {
     skipBlanks();
     // A '.' reaches the compiler only from inside double quotes or after a backslash; at the
     // start of an item it ends the list all the same.
     if (atEnd() || current() == '.') break;
     if (current() == ',') {
-      ++at_;
+      tokenOfCharacter(TokenKind::Separator);
       continue;
     }
     if (current() == '>') {
@@ -181,7 +193,7 @@ bool Compiler::compile() {
       --depth_;
       openIfs_.pop_back();
       append(ActionKind::EndIf);
-      ++at_;
+      tokenOfCharacter(TokenKind::Bracket);
       continue;
     }
     std::size_t nameAt = at_;
@@ -192,7 +204,8 @@ bool Compiler::compile() {
     bool sound;
     if (variable != VariableLookup::kNone) {
       sound = variableAction(record, variable);
-    } else if (name == "if") {
+    } else if (name == kConditionWord.name) {
+      token(TokenKind::ConditionWord, nameAt, nameAt + name.size());
       sound = ifBlock(record, nameAt);
     } else {
       sound = function(record, name, nameAt);
@@ -208,7 +221,8 @@ bool Compiler::compile() {
   return true;
 }
 
-ActionNode& Compiler::append(ActionKind kind) {
+template <bool kTokens>
+ActionNode& Compiler<kTokens>::append(ActionKind kind) {
   if (event_ == nullptr) {
     unkept_ = ActionNode{};
     unkept_.kind = kind;
@@ -220,14 +234,16 @@ ActionNode& Compiler::append(ActionKind kind) {
   return *record;
 }
 
-std::string_view Compiler::readName() {
+template <bool kTokens>
+std::string_view Compiler<kTokens>::readName() {
   std::size_t start = at_;
   while (!atEnd() && classify(static_cast<unsigned char>(text_[at_])) == CharClass::Word) ++at_;
   return text_.substr(start, at_ - start);
 }
 
 // Digits accumulate as value * 10 + digit in 16 bits, so a long number keeps its low 16 bits.
-std::uint16_t Compiler::readDigits() {
+template <bool kTokens>
+std::uint16_t Compiler<kTokens>::readDigits() {
   std::uint16_t value = 0;
   while (isDigit(current())) {
     value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(current() - '0'));
@@ -237,7 +253,8 @@ std::uint16_t Compiler::readDigits() {
 }
 
 // At the character after a backslash: steps over it and gives what the escape stands for.
-bool Compiler::readEscape(char& standsFor) {
+template <bool kTokens>
+bool Compiler<kTokens>::readEscape(char& standsFor) {
   for (const Escape& escape : kEscapes) {
     if (current() == static_cast<unsigned char>(escape.written)) {
       ++at_;
@@ -248,7 +265,8 @@ bool Compiler::readEscape(char& standsFor) {
   return failFrom(err::IllegalEscape, at_);
 }
 
-bool Compiler::variableAction(ActionNode& record, int variable) {
+template <bool kTokens>
+bool Compiler<kTokens>::variableAction(ActionNode& record, int variable) {
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
   const VariableOperator* found = nullptr;
@@ -257,7 +275,7 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   }
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotVariableOperator);
   record.kind = found->kind;
-  ++at_;
+  tokenOfCharacter(TokenKind::Operator);
   bool doubled = found->kind == ActionKind::Assign && current() == '=';
   skipBlanks();
   bool negative = current() == '-';
@@ -272,15 +290,16 @@ bool Compiler::variableAction(ActionNode& record, int variable) {
   }
   // A sign with no digit directly after it gives 0.
   if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
-  record.value = low16(readDigits(), negative);
+  record.value = low16(readNumber(), negative);
   return true;
 }
 
-bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
+template <bool kTokens>
+bool Compiler<kTokens>::ifBlock(ActionNode& record, std::size_t ifAt) {
   record.kind = ActionKind::IfCondition;
   skipBlanks();
   if (current() != '(') return failFrom(err::OpenParenExpected, at_);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   skipBlanks();
   ActionNode* condition = &record;
   for (;;) {
@@ -293,10 +312,10 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
     }
     if (found == nullptr) return failFrom(err::NotConditionCharacter, at_);
     condition = &append(found->kind);
-    ++at_;
+    tokenOfCharacter(TokenKind::Operator);
     skipBlanks();
   }
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   std::size_t afterConditions = at_;
   skipBlanks();
   if (current() != '<') {
@@ -306,12 +325,13 @@ bool Compiler::ifBlock(ActionNode& record, std::size_t ifAt) {
   }
   ++depth_;
   openIfs_.push_back(ifAt);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   return true;
 }
 
 // A variable's name, a comparison operator and a number whose sign is followed by a digit.
-bool Compiler::condition(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::condition(ActionNode& record) {
   std::size_t nameAt = at_;
   std::string_view name = readName();
   int variable = useVariable(name, nameAt);
@@ -332,6 +352,7 @@ bool Compiler::condition(ActionNode& record) {
   }
   if (found == nullptr) return failFrom(err::General, at_, FaultCause::NotComparisonOperator);
   record.comparison = found->comparison;
+  token(TokenKind::Operator, at_, at_ + found->written.size());
   at_ += found->written.size();
   std::size_t afterOperator = at_;
   skipBlanks();
@@ -351,22 +372,21 @@ bool Compiler::condition(ActionNode& record) {
     }
     return false;
   }
-  record.value = low16(readDigits(), negative);
+  record.value = low16(readNumber(), negative);
   return true;
 }
 
-bool Compiler::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
+template <bool kTokens>
+bool Compiler<kTokens>::function(ActionNode& record, std::string_view name, std::size_t nameAt) {
   skipBlanks();
-  const Function* found = nullptr;
-  for (const Function& candidate : kFunctions) {
-    if (name == candidate.name) found = &candidate;
-  }
+  const ActionFunction* found = actionFunction(name);
+  if (found != nullptr) token(TokenKind::Function, nameAt, nameAt + name.size());
   // The '(' is looked for before the name: an unknown name without it is error 12.
   if (current() != '(') {
     failFrom(err::OpenParenExpected, at_);
     return found != nullptr || name.empty() ? false : suggest(name, nameAt, false);
   }
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   if (found == nullptr) {
     failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
     return suggest(name, nameAt, true);
@@ -374,19 +394,20 @@ bool Compiler::function(ActionNode& record, std::string_view name, std::size_t n
   record.kind = found->kind;
   bool sound = true;
   switch (found->argument) {
-    case Argument::PutArgument: sound = putArgument(record); break;
-    case Argument::Count: sound = count(record); break;
-    case Argument::CharacterConstant: sound = characterConstant(record); break;
-    case Argument::Nothing: break;
+    case ActionArgument::PutArgument: sound = putArgument(record); break;
+    case ActionArgument::Count: sound = count(record); break;
+    case ActionArgument::CharacterConstant: sound = characterConstant(record); break;
+    case ActionArgument::Nothing: break;
   }
   if (!sound) return false;
   skipBlanks();
   if (current() != ')') return failFrom(err::CloseParenExpected, at_);
-  ++at_;
+  tokenOfCharacter(TokenKind::Bracket);
   return true;
 }
 
-bool Compiler::putArgument(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::putArgument(ActionNode& record) {
   skipBlanks();
   if (current() == '"') return putString(record);
   if (atEnd() || classify(static_cast<unsigned char>(text_[at_])) != CharClass::Word) {
@@ -403,18 +424,19 @@ bool Compiler::putArgument(ActionNode& record) {
   return true;
 }
 
-bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions) {
+template <bool kTokens>
+bool Compiler<kTokens>::suggest(std::string_view name, std::size_t nameAt, bool functions) {
   std::vector<std::string_view> known;
   if (functions) {
-    for (const Function& function : kFunctions) known.push_back(function.name);
-    known.push_back("if");
+    for (const ActionFunction& function : kActionFunctions) known.push_back(function.name);
+    known.push_back(kConditionWord.name);
   } else {
     for (int i = 0; i < variables_.knownCount(); ++i) known.push_back(variables_.knownName(i));
   }
   std::optional<std::size_t> nearest = nearestName(name, known);
   if (!nearest) return false;
   std::string meant(known[*nearest]);
-  const char* kind = !functions ? "the variable '" : meant == "if" ? "'" : "the function '";
+  const char* kind = !functions ? "the variable '" : meant == kConditionWord.name ? "'" : "the function '";
   // The fault is now about the name, and placed there.
   fault_.placeAt = nameAt;
   return hint("unknown name '" + std::string(name) + "' (did you mean " + kind + meant + "'?)",
@@ -423,7 +445,8 @@ bool Compiler::suggest(std::string_view name, std::size_t nameAt, bool functions
 
 // From the opening double quote to the closing one, escapes resolved; a line break stays a
 // newline of the string.
-bool Compiler::putString(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::putString(ActionNode& record) {
   std::size_t opening = at_;
   ++at_;
   ScratchString scratch(ScratchUse::PutString);
@@ -438,16 +461,23 @@ bool Compiler::putString(ActionNode& record) {
   }
   if (arena_ != nullptr) record.text = arena_->copyText(text);
   record.textLength = text.size();
+  token(TokenKind::Quoted, opening, at_);
   return true;
 }
 
 // outgoback's count is read the way C's strtol reads a decimal from the character after the
 // '('; then everything up to the next ')' of the text is passed over.
-bool Compiler::count(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::count(ActionNode& record) {
   std::size_t start = at_;
   std::int16_t value = readDecimal16(text_, at_);
   if (value < 1) return failFrom(err::IllegalNumber, start);
   record.value = value;
+  if constexpr (kTokens) {
+    std::size_t digits = at_;
+    while (digits > start && isDigit(static_cast<unsigned char>(text_[digits - 1]))) --digits;
+    token(TokenKind::Number, digits, at_);
+  }
   std::size_t close = text_.find(')', at_);
   if (close == std::string_view::npos) return failBare(err::CloseParenExpected);
   at_ = close;
@@ -455,9 +485,11 @@ bool Compiler::count(ActionNode& record) {
 }
 
 // One character or one escape between single quotes; blanks may stand before the closing one.
-bool Compiler::characterConstant(ActionNode& record) {
+template <bool kTokens>
+bool Compiler<kTokens>::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  std::size_t opening = at_;
   ++at_;
   if (atEnd()) return failFrom(err::ApostropheExpected, at_);
   char c = text_[at_];
@@ -466,19 +498,27 @@ bool Compiler::characterConstant(ActionNode& record) {
   skipBlanks();
   if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
   ++at_;
+  token(TokenKind::Quoted, opening, at_);
   // A character's value is its byte as a signed 8-bit number, as the file format counts it.
   record.value = static_cast<std::int8_t>(c);  // NOLINT(bugprone-signed-char-misuse)
   return true;
+}
+
+template <bool kTokens>
+bool compileWith(EventNode* event, std::string_view text, const VariableLookup& variables, Arena* arena,
+                 ActionFault* fault, ActionNotes* notes) {
+  Compiler<kTokens> compiler(event, text, variables, arena, notes);
+  if (compiler.compile()) return true;
+  if (fault != nullptr) *fault = compiler.fault();
+  return false;
 }
 
 }  // namespace
 
 bool compileActions(EventNode* event, std::string_view text, const VariableLookup& variables,
                     Arena* arena, ActionFault* fault, ActionNotes* notes) {
-  Compiler compiler(event, text, variables, arena, notes);
-  if (compiler.compile()) return true;
-  if (fault != nullptr) *fault = compiler.fault();
-  return false;
+  if (notes != nullptr && notes->wantsTokens) return compileWith<true>(event, text, variables, arena, fault, notes);
+  return compileWith<false>(event, text, variables, arena, fault, notes);
 }
 
 }  // namespace tarnvell

@@ -1,4 +1,5 @@
-// The action language: reading an action text from the file and compiling it into records.
+// The action language: reading an action text from the file and compiling it into records;
+// its words (the functions and the condition word), which every other reader takes from here.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +50,54 @@ struct ActionNotes {
   };
   std::vector<Use> uses;                // every name that found a variable
   std::vector<std::size_t> numberless;  // variable actions whose number has no digit (stored 0)
+  struct Read {
+    TokenKind kind;
+    std::size_t at;
+    std::size_t length;
+  };
+  bool wantsTokens = false;  // whether `tokens` is filled
+  std::vector<Read> tokens;  // what was read, in order
 };
+
+// What stands between a function's parentheses.
+enum class ActionArgument : std::uint8_t { PutArgument, Count, CharacterConstant, Nothing };
+
+// The action functions: how each is named, what it appends, what it takes, and how it is
+// written (for an editor's completion).
+struct ActionFunction {
+  std::string_view name;
+  ActionKind kind;
+  ActionArgument argument;
+  std::string_view form;
+};
+inline constexpr ActionFunction kActionFunctions[] = {
+    {"put", ActionKind::Put, ActionArgument::PutArgument, "put(\"text\") or put(variable)"},
+    {"outgoback", ActionKind::OutGoBack, ActionArgument::Count, "outgoback(number)"},
+    {"copyuntil", ActionKind::CopyUntil, ActionArgument::CharacterConstant, "copyuntil('c')"},
+    {"copyto", ActionKind::CopyTo, ActionArgument::CharacterConstant, "copyto('c')"},
+    {"outdeltabs", ActionKind::OutDelTabs, ActionArgument::Nothing, "outdeltabs()"},
+    {"outdelspaces", ActionKind::OutDelSpaces, ActionArgument::Nothing, "outdelspaces()"},
+    {"outdelseparates", ActionKind::OutDelSeparates, ActionArgument::Nothing, "outdelseparates()"},
+};
+// The function of that name, or null.
+inline const ActionFunction* actionFunction(std::string_view name) {
+  for (const ActionFunction& function : kActionFunctions) {
+    if (function.name == name) return &function;
+  }
+  return nullptr;
+}
+
+// The word that opens an if block, and how one is written.
+struct ConditionWord {
+  std::string_view name;
+  std::string_view form;
+};
+inline constexpr ConditionWord kConditionWord{"if", "if(variable = number)< ... >"};
+
+// Whether the name is a word of the action language: a function or the condition word.
+inline bool isActionWord(std::string_view name) {
+  return name == kConditionWord.name || actionFunction(name) != nullptr;
+}
 
 // What an action text belongs to, for the warnings about it.
 struct ActionOwner {

@@ -70,6 +70,10 @@ void noteActionText(ParseContext& context, const ActionNotes& notes, TextOrigin&
   if (context.outline != nullptr) {
     std::uint64_t end = closedByDot ? context.reader.position() - 1 : context.reader.position();
     if (context.outlineItems) context.outline->actionTexts.push_back({start, end});
+    for (const ActionNotes::Read& read : notes.tokens) {
+      std::uint64_t from = origin.offsetOf(read.at);
+      context.token(read.kind, from, origin.offsetOf(read.at + read.length));
+    }
     for (const ActionNotes::Use& use : notes.uses) {
       std::uint64_t from = origin.offsetOf(use.at);
       context.outline->lastUse[static_cast<std::size_t>(use.variable)] = from;
@@ -138,6 +142,7 @@ bool readActions(ParseContext& context, EventNode** link, const ActionOwner& own
   }
   const bool noting = context.warnings != nullptr || context.outline != nullptr;
   ActionNotes notes;
+  notes.wantsTokens = context.wantsTokens();
   ActionFault fault{};
   bool sound = compileActions(event, text, context.variables, context.arena, &fault,
                               noting ? &notes : nullptr);

@@ -10,7 +10,8 @@
 # last, the language server's re-check of a 1 MB file. Then the same program on the files of
 # ../shared/bench/gen.py (dense and wide: the shapes mixed, statements, events, settings, deep
 # and mixed with CR LF, 10 and 100 MB, seed 1), with every figure of that table beside its goal,
-# and the language server's peak memory for the 10 MB mixed text.
+# and the language server's peak memory for the 10 MB mixed text. Where gen.py or python3 is
+# missing, that part is run on the same shapes made by the benchmark's own generator.
 # Usage: bench/run.sh [RUNS]   (default 3)
 #        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
 #        TARNVELL_BENCH_PART=own|gen|bounds bench/run.sh   only the first part, only gen.py's
@@ -197,20 +198,32 @@ echo "The language server: a 1 MB file re-checked, didChange written to publishD
 gen_files() {
   local gen=../shared/bench/gen.py dir=$build/gen shape size file x
   local gshapes=(mixed statements events settings deep crlf)
+  # Without gen.py beside the checkout, or without python3, the same shapes, sizes and seed
+  # come from the benchmark's own generator, in a folder of their own.
+  local source="../shared/bench/gen.py"
+  if [ ! -f "$gen" ] || ! command -v python3 >/dev/null; then
+    gen=$generate dir=$build/gen-own source="the benchmark's own generator, as gen.py or python3 is missing here"
+  fi
+  # make_file SIZE_MB SHAPE FILE
+  make_file() {
+    if [ "$gen" = "$generate" ]; then
+      "$generate" "${1}M" "$2" 1 >"$3"
+    elif [ "$2" = crlf ]; then
+      python3 "$gen" "$1" --seed 1 --crlf >"$3"
+    else
+      python3 "$gen" "$1" --seed 1 --shape "$2" >"$3"
+    fi
+  }
   mkdir -p "$dir"
   for shape in "${gshapes[@]}"; do
     for size in 10 100; do
       file=$dir/$shape-$size.def
       [ -s "$file" ] && [ "$file" -nt "$gen" ] && continue
-      if [ "$shape" = crlf ]; then
-        python3 "$gen" "$size" --seed 1 --crlf >"$file"
-      else
-        python3 "$gen" "$size" --seed 1 --shape "$shape" >"$file"
-      fi
+      make_file "$size" "$shape" "$file"
     done
   done
   [ -s "$dir/mixed-1.def" ] && [ "$dir/mixed-1.def" -nt "$gen" ] ||
-    python3 "$gen" 1 --seed 1 >"$dir/mixed-1.def"
+    make_file 1 mixed "$dir/mixed-1.def"
   # A sound file whose one comment line is 256 MiB long.
   file=$dir/long-comment.def
   if [ ! -s "$file" ]; then
@@ -218,7 +231,7 @@ gen_files() {
   fi
 
   echo
-  echo "The files of ../shared/bench/gen.py (seed 1), standard output to /dev/null, best of $runs:"
+  echo "The files of $source (seed 1), standard output to /dev/null, best of $runs:"
   printf '\n%-18s %9s %9s %10s %10s %9s\n' file MB wall_s user+sys_s peak_MiB peak/size
   for shape in "${gshapes[@]}"; do
     for size in 10 100; do
@@ -248,7 +261,7 @@ gen_files() {
   printf '%-18s %9s %9.3f %10.3f\n' "wc -l g-mixed-100" "" "$gwc_wall" "$gwc_cpu"
 
   echo
-  echo "Goals on gen.py's files (100 MB, default -j unless -j1 is named; wc -l on mixed):"
+  echo "Goals on these files (100 MB, default -j unless -j1 is named; wc -l on mixed):"
   x=$(calc "${wall[g-mixed-100]} / $gwc_wall")
   figure "view: wall / wc -l wall" "$x" "<= 30" "$(holds "$x <= 30")"
   x=$(calc "${cpu[g-mixed-100]} / $gwc_cpu")
@@ -284,7 +297,7 @@ gen_files() {
   done
 
   echo
-  echo "The language server on gen.py's mixed files, didChange written to publishDiagnostics read:"
+  echo "The language server on the mixed files of this part, didChange written to publishDiagnostics read:"
   "$lsp_bench" 30 "$dir/mixed-1.def" 15
   "$lsp_bench" 10 "$dir/mixed-10.def" 150
 

@@ -37,11 +37,17 @@ if(TARNVELL_STATIC)
                   "refused by lintian; configure with -DTARNVELL_STATIC=OFF to package it")
 endif()
 # The architecture is left to CPack, which asks dpkg for the build machine's own.
-find_program(TARNVELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TARNVELL_DPKG_SHLIBDEPS AND NOT TARNVELL_SANITIZE)
-  # Depends: is worked out from the shared libraries the program links (none when it is
-  # linked statically; libc and libstdc++ otherwise).
+if(NOT TARNVELL_SANITIZE)
+  # Depends: is worked out by dpkg-shlibdeps (dpkg-dev) from the shared libraries the program
+  # links (none when it is linked statically; libc, libstdc++ and libutf8proc otherwise).
+  # packaging/stage.cmake refuses to make the package without it, and
+  # packaging/check_depends.cmake removes a dynamic program's package that came out without
+  # a Depends: line, since it would install and then not start.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_TARNVELL_NEEDS_SHLIBDEPS ON)
+  if(NOT TARNVELL_STATIC AND NOT TARNVELL_THREAD_SANITIZE)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/check_depends.cmake)
+  endif()
 endif()
 
 include(CPack)

@@ -257,6 +257,39 @@ void Canvas::appendPageText(SpacedText& into) const {
   });
 }
 
+void Canvas::appendPageCorner(std::string& into, long long rows, long long columns) const {
+  auto last = static_cast<std::size_t>(std::min(height(), rows));
+  auto wanted = static_cast<std::size_t>(std::max(0LL, columns));
+  for (std::size_t r = 0; r < last; ++r) {
+    const Row& row = rows_[r];
+    std::size_t rowStart = into.size();
+    if (row.size > 0 && row.lead < wanted) {
+      into.append(row.lead, ' ');
+      std::string_view cells = row.stored();
+      std::size_t room = wanted - row.lead;
+      if (layout_ == CellLayout::Bytes) {
+        into.append(cells.substr(0, room));
+      } else {
+        // Column by column, up to the edge: a row's cells beyond it are never looked at.
+        std::size_t used = 0;
+        for (std::size_t at = 0; at < cells.size();) {
+          std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(cells, at));
+          int width = length == 1 ? 1 : displayWidth(utf8CodePoint(cells, at, length));
+          if (used + static_cast<std::size_t>(width) > room) {
+            if (used < room) into.push_back(' ');
+            break;
+          }
+          into.append(cells.substr(at, length));
+          used += static_cast<std::size_t>(width);
+          at += length;
+        }
+      }
+      into.resize(rowStart + trimmedLength(std::string_view(into).substr(rowStart)));
+    }
+    into.push_back('\n');
+  }
+}
+
 void Canvas::appendPageText(std::string& into) const {
   appendRows(into, [&into](std::size_t lead) { into.append(lead, ' '); });
 }

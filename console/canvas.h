@@ -92,6 +92,10 @@ class Canvas {
   void appendPageText(std::string& into) const;
   // The same, the blanks that begin a row counted when they are many.
   void appendPageText(SpacedText& into) const;
+  // Rows 1 .. `rows` of the page, each cut after `columns` columns (a wide character that the
+  // edge cuts shown as a blank) and without its trailing blanks, each ended by a newline,
+  // without the page's opening empty line; it costs what it shows, however large the drawing.
+  void appendPageCorner(std::string& into, long long rows, long long columns) const;
 
  private:
   // The page's rows into `bytes`, the blanks before each row's text given by `appendLead`.

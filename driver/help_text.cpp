@@ -60,6 +60,8 @@ static const char kHelpTail[] =
     "       counted as a fault, or the output could not be written\n"
     "\n"
     "Full documentation: man tarnvell (in the source tree: man -l man/tarnvell.1)\n"
+    "Guide to writing definition files: /usr/share/doc/tarnvell/format.md\n"
+    "(in the source tree: docs/format.md)\n"
     "\n"
     "Report bugs to: bugs@tarnvell.org\n"
     "Tarnvell home page: <https://tarnvell.org/>\n";

@@ -107,6 +107,14 @@ void writeClassicWarnings(RunSinks& sinks, const std::string& name, const Diagno
   sinks.errors.flush();
 }
 
+// After the last diagnostic of a run in the gnu or json form whose warnings -Werror made count,
+// one line on standard error says so, as compilers do. The classic form stays as it is.
+const char kWarningsAsErrors[] = "tarnvell: all warnings being treated as errors\n";
+
+bool warningsCounted(const Options& options, std::size_t shownWarnings) {
+  return options.warningsAsErrors && options.format != ReportFormat::Classic && shownWarnings > 0;
+}
+
 // Standard input for "-", else the named file.
 std::unique_ptr<ByteSource> openNamed(const std::string& name, std::string& reason) {
   return name == "-" ? openStandardInput(reason) : openFileSource(name, reason);
@@ -168,6 +176,10 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
     }
   } else {
     writeReport(sinks, name, found, &view.definition, options);
+    if (warningsCounted(options, found.warnings.size())) {
+      sinks.errors.write(kWarningsAsErrors);
+      sinks.errors.flush();
+    }
     if (failed(found, options)) return 255;
   }
   if (sinks.failed()) return 255;
@@ -367,6 +379,7 @@ void finishJsonReport(OutputSink& out, const Diagnostics& found) {
 // check of the names.
 int checkNames(RunSinks& sinks, const Options& options) {
   int status = 0;
+  std::size_t shownWarnings = 0;
   LoadOptions load = loadOptionsFor(options);
   load.keepStatements = false;  // a check draws nothing
   ThreadTeam team(static_cast<unsigned>(load.jobs));
@@ -405,6 +418,11 @@ int checkNames(RunSinks& sinks, const Options& options) {
     if (streamed.written() > 0 || found.streamedFaults > 0) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
+    shownWarnings += streamed.written() + found.warnings.size();
+  }
+  if (warningsCounted(options, shownWarnings) && !sinks.failed()) {
+    sinks.errors.write(kWarningsAsErrors);
+    sinks.errors.flush();
   }
   return status;
 }

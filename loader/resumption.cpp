@@ -17,7 +17,7 @@ bool resumesAt(std::string_view line, const VariableTable& variables) {
   char after = line[end];
   if (after != ' ' && after != '\t' && after != '=') return false;
   std::string_view name = line.substr(0, end);
-  return name == "vars" || isSettingKeyword(name) || variables.find(name) != VariableTable::kNone;
+  return isSettingKeyword(name) || variables.find(name) != VariableTable::kNone;
 }
 
 }  // namespace tarnvell

@@ -1,5 +1,6 @@
 // Setting lines. The name is taken from the reader, the rest of the line is read whole and
-// examined in memory; a fault is placed at exactly the offending character.
+// examined in memory; a fault is placed at exactly the offending character. What was read
+// (keyword or variable, '=', values, names, number) goes into an outline that asks as tokens.
 #include "loader/setting_line.h"
 
 #include <algorithm>
@@ -16,18 +17,6 @@
 namespace tarnvell {
 
 namespace {
-
-struct Keyword {
-  std::string_view name;
-  int firstSlot;
-};
-
-constexpr Keyword kKeywords[] = {
-    {"stringchar", StringCharacter}, {"onelinecomm", OneLineComment},
-    {"startblockcomm", StartCommentBlock}, {"endblockcomm", EndCommentBlock},
-    {"endstatement", EndStatement}, {"startblock", StartBlock},
-    {"endblock", EndBlock}, {"duplicate", DuplicateCharacter},
-};
 
 // The line being read: its rest (after the name) in memory and where that stands in the file.
 struct SettingLine {
@@ -71,6 +60,7 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       return setting.failAt(err::General, start, FaultCause::TooManyVariables);
     }
     int index = variables.declare(name);
+    setting.context.token(TokenKind::Declaration, setting.offsetOf(start), setting.offsetOf(p));
     if (Outline* outline = setting.context.outline) {
       outline->variables.push_back({std::string(name), index, setting.offsetOf(start), setting.line});
     }
@@ -87,6 +77,7 @@ bool declareVariables(SettingLine& setting, std::size_t p) {
       if (isWord(rest[p])) setting.context.fixAt(setting.offsetOf(nameEnd), 0, ",");
       return false;
     }
+    setting.context.token(TokenKind::Separator, setting.offsetOf(p), setting.offsetOf(p + 1));
     p = skipBlanks(rest, p + 1);
   }
 }
@@ -149,8 +140,10 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     }
     setting.definition.settings[slot] = std::move(value);
     if (slot == StringCharacter || slot == StartBlock || slot == EndBlock) ++slot;
+    setting.context.token(TokenKind::Value, setting.offsetOf(valueStart), setting.offsetOf(q + 1));
     std::size_t p = q + 1;
     if (p >= rest.size() || rest[p] != ',') return true;
+    setting.context.token(TokenKind::Separator, setting.offsetOf(p), setting.offsetOf(p + 1));
     valueStart = p + 1;
   }
 }
@@ -160,10 +153,9 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
 void suggestName(ParseContext& context, const VariableTable& variables, std::string_view name,
                  std::uint64_t nameStart, std::uint64_t nameEnd) {
   std::vector<std::string_view> known;
-  known.reserve(static_cast<std::size_t>(variables.count()) + std::size(kKeywords));
+  known.reserve(static_cast<std::size_t>(variables.count()) + std::size(kSettingKeywords));
   for (int i = 0; i < variables.count(); ++i) known.push_back(variables.name(i));
-  for (const Keyword& keyword : kKeywords) known.push_back(keyword.name);
-  known.push_back("vars");
+  for (const SettingKeyword& keyword : kSettingKeywords) known.push_back(keyword.name);
   std::optional<std::size_t> nearest = nearestName(name, known);
   if (!nearest) return;
   std::string_view meant = known[*nearest];
@@ -183,11 +175,23 @@ std::size_t longestKnownName(const VariableTable& variables) {
 
 }  // namespace
 
-bool isSettingKeyword(std::string_view name) {
-  for (const Keyword& keyword : kKeywords) {
-    if (name == keyword.name) return true;
+const SettingKeyword kSettingKeywords[9] = {
+    {"stringchar", StringCharacter, "Sets the String Character: the language's string characters, one or two."},
+    {"onelinecomm", OneLineComment, "Sets the One Line Comment: the marker that starts a comment to the end of the line."},
+    {"startblockcomm", StartCommentBlock, "Sets the Start Comment Block: the marker that opens a comment block."},
+    {"endblockcomm", EndCommentBlock, "Sets the End Comment Block: the marker that closes a comment block."},
+    {"endstatement", EndStatement, "Sets the End Statement: the text that ends a statement."},
+    {"startblock", StartBlock, "Sets the Start Block: the markers that open a block, one or two."},
+    {"endblock", EndBlock, "Sets the End Block: the markers that close a block, one or two."},
+    {"duplicate", DuplicateCharacter, "Sets the Duplicate Character."},
+    {"vars", kDeclaresVariables, "Declares numeric variables, numbered from 2 in the order given (tabs is 0, spaces 1)."},
+};
+
+const SettingKeyword* settingKeyword(std::string_view name) {
+  for (const SettingKeyword& keyword : kSettingKeywords) {
+    if (keyword.name == name) return &keyword;
   }
-  return false;
+  return nullptr;
 }
 
 bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t line,
@@ -228,17 +232,31 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     setting.failAt(err::EqualsExpected, p);
     // A known name with a value after it but no '=' between: the '=' goes in, right before a
     // string value (which must follow it directly), with a blank before a number or names.
-    bool known = definition.variables.find(name) != VariableTable::kNone || name == "vars";
-    if (p < rest.size() && (known || isSettingKeyword(name))) {
+    const SettingKeyword* keyword = settingKeyword(name);
+    bool known = definition.variables.find(name) != VariableTable::kNone ||
+                 (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
+    if (p < rest.size() && (known || keyword != nullptr)) {
       context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
     }
     return false;
   }
 
   int variable = definition.variables.find(name);
+  const SettingKeyword* keyword = variable == VariableTable::kNone ? settingKeyword(name) : nullptr;
+  if (context.wantsTokens()) {
+    context.token(variable != VariableTable::kNone ? TokenKind::Variable : TokenKind::Keyword, nameStart, restStart);
+    context.token(TokenKind::Assignment, setting.offsetOf(p), setting.offsetOf(p + 1));
+  }
   if (variable != VariableTable::kNone) {
     std::size_t number = p + 1;
     definition.variables.setValue(variable, readDecimal16(rest, number));
+    if (number > p + 1 && context.wantsTokens()) {
+      // The number from its sign, the blanks before it aside.
+      std::size_t from = number;
+      while (from > p + 1 && rest[from - 1] >= '0' && rest[from - 1] <= '9') --from;
+      if (from > p + 1 && (rest[from - 1] == '+' || rest[from - 1] == '-')) --from;
+      context.token(TokenKind::Number, setting.offsetOf(from), setting.offsetOf(number));
+    }
     if (number == p + 1 && context.warnings != nullptr) {
       // A value with no digit at all stores 0.
       setting.warnAt("not-a-number",
@@ -248,9 +266,9 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     }
     return true;
   }
-  if (name == "vars") return declareVariables(setting, p + 1);
-  for (const Keyword& keyword : kKeywords) {
-    if (name == keyword.name) return storeStrings(setting, keyword.firstSlot, p + 1);
+  if (keyword != nullptr) {
+    if (keyword->firstSlot == kDeclaresVariables) return declareVariables(setting, p + 1);
+    return storeStrings(setting, keyword->firstSlot, p + 1);
   }
   // A misspelt keyword must not pass unseen.
   setting.failFrom(err::UnknownVariable, nameStart, FaultCause::UnknownSetting);

@@ -1,5 +1,6 @@
 // The walk over items: each is checked by its one parser and none is built; the first fault
-// ends the walk. What the output needs goes into the definition as the walk passes.
+// ends the walk. What the output needs goes into the definition as the walk passes; an item
+// that fails leaves no tokens in the outline.
 #include "loader/walk.h"
 
 #include <algorithm>
@@ -18,26 +19,25 @@ namespace {
 
 // Takes a comment line, which began at `begin`: up to its newline, or to where the input
 // ends. Nothing in it is looked at, so only its start need stay held, however long it is.
-void skipCommentLine(LineReader& reader, std::uint64_t begin) {
+// Gives where its text ends (its newline, or the end of the input).
+std::uint64_t skipCommentLine(LineReader& reader, std::uint64_t begin) {
   static constexpr StopSet kLineEnd{'\n'};
   reader.cutLineFrom(begin, columnAfter);
   reader.skipUntil(kLineEnd);
+  std::uint64_t end = reader.position();
   reader.get();
   reader.stopCutting();
+  return end;
 }
 
-// A statement's first text as an editor lists it: wildcards as they are written.
-std::string statementName(const PatternNode& root) {
-  std::string name;
-  for (char c : root.textView()) {
-    switch (static_cast<unsigned char>(c)) {
-      case kWildDollar: name += "?$"; break;
-      case kWildDots: name += "..."; break;
-      case kWildStar: name += "?*"; break;
-      default: name.push_back(c);
-    }
+// A statement as an editor lists it: its first line as the file writes it (after the leading
+// '.'), without the blanks and carriage returns that end it.
+std::string statementName(std::string_view bytes) {
+  std::string_view first = bytes.substr(0, bytes.find('\n'));
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t' || first.back() == '\r')) {
+    first.remove_suffix(1);
   }
-  return name;
+  return std::string(first);
 }
 
 }  // namespace
@@ -60,20 +60,21 @@ bool Walk::parseItems() {
     if (context_.outline != nullptr) {
       foundBefore_.uses = context_.outline->uses.size();
       foundBefore_.actionTexts = context_.outline->actionTexts.size();
+      foundBefore_.tokens = context_.outline->tokens.mark();
     }
     std::int64_t line = reader_.line();
     int c = reader_.get();
     std::uint64_t begin = reader_.position() - 1;
     if (c == '\'') {
-      skipCommentLine(reader_, begin);
+      context_.token(TokenKind::Comment, begin, skipCommentLine(reader_, begin));
       record(ItemKind::Comment, begin, line);
     } else if (c == '.') {
       int next = reader_.get();
       if (next == '\'') {
-        if (!eventDefinition(line, begin)) return false;
+        if (!eventDefinition(line, begin)) return dropTokensOfFailedItem();
       } else {
         reader_.putBack(static_cast<unsigned char>(next));
-        if (!statement(line, begin)) return false;
+        if (!statement(line, begin)) return dropTokensOfFailedItem();
       }
     } else if (c != LineReader::kEnd && classify(static_cast<unsigned char>(c)) == CharClass::Word) {
       reader_.putBack(static_cast<unsigned char>(c));
@@ -82,7 +83,7 @@ bool Walk::parseItems() {
       if (!readSettingLine(definition_, context_, line,
                            context_.outline != nullptr && context_.outlineItems ? &name : nullptr,
                            notes_ != nullptr ? &notes_->declaredAt : nullptr)) {
-        return false;
+        return dropTokensOfFailedItem();
       }
       record(ItemKind::Setting, begin, line, std::move(name));
     } else if (c != '\n') {
@@ -94,6 +95,11 @@ bool Walk::parseItems() {
   stoppedAt_ = {reader_.position(), reader_.line()};
   ended_ = true;
   return true;
+}
+
+bool Walk::dropTokensOfFailedItem() {
+  if (context_.outline != nullptr) context_.outline->tokens.cutBackTo(foundBefore_.tokens);
+  return false;
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
@@ -192,6 +198,7 @@ bool Walk::resumeAfter(const Fault& fault) {
 bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   int key = reader_.get();
   std::uint64_t keyOffset = reader_.position() - 1;
+  if (key != LineReader::kEnd) context_.token(TokenKind::EventKey, keyOffset, keyOffset + 1);
   reader_.get();
   int passedOver = reader_.get();
   std::uint64_t passedOverAt = reader_.position() - 1;
@@ -237,12 +244,7 @@ bool Walk::statement(std::int64_t line, std::uint64_t begin) {
   }
   std::string_view bytes = reader_.held(begin + 1, end);
   definition_.statements.add(bytes, begin, line, variablesBefore);
-  if (context_.outline != nullptr && context_.outlineItems) {
-    // Its name from its own bytes: they are kept only when the statements are.
-    Arena arena;
-    record(ItemKind::Statement, begin, line,
-           statementName(*Definition::treeOf(bytes, definition_.variables, line, arena, false)));
-  }
+  if (context_.wantsTokens()) record(ItemKind::Statement, begin, line, statementName(bytes));
   return true;
 }
 

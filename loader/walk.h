@@ -51,6 +51,8 @@ class Walk {
   // The fault just recorded is a blank or tab that begins no item: says why, and removes it
   // where it begins its line or is one of the blanks that end it.
   void hintBlank(std::uint64_t at, const std::string& blank);
+  // The item just read failed: the tokens it gave are left out (it is no item). False.
+  bool dropTokensOfFailedItem();
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
               unsigned char key = 0) {
     if (context_.outline != nullptr && context_.outlineItems) {
@@ -63,6 +65,7 @@ class Walk {
     std::size_t warnings = 0;
     std::size_t uses = 0;
     std::size_t actionTexts = 0;
+    TokenList::Mark tokens;
   };
 
   Definition& definition_;

@@ -1,5 +1,6 @@
 // Checking an editor's text with the loader, over the text's own bytes, warnings on, reading
-// on after each fault up to the most an editor is shown.
+// on after each fault up to the most an editor is shown; the warnings
+// that the editor's settings turn off are dropped.
 #include "lsp/checked_text.h"
 
 #include <algorithm>
@@ -27,16 +28,27 @@ class ViewSource final : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<CheckedText> checkText(std::string_view text) {
+std::unique_ptr<CheckedText> checkText(std::string_view text, const CheckSettings& settings) {
   auto checked = std::make_unique<CheckedText>(text);
+  checked->settings = settings;
   checked->definition = std::make_unique<Definition>();
   LoadOptions options;
   options.warnings = true;
   options.outline = &checked->outline;
-  options.maxFaults = kMaxPublishedFaults;
+  // Room for the tokens of a dense text from the start (pages that stay unused cost nothing),
+  // so that the list is not copied as it grows.
+  checked->outline.tokens.reserve(text.size());
+  options.maxFaults = settings.maxFaults;
   // A statement is drawn from the text itself.
   options.keepStatements = false;
   checked->diagnostics = checked->definition->load(std::make_unique<ViewSource>(text), options);
+  std::vector<Warning>& warnings = checked->diagnostics.warnings;
+  warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                [&](const Warning& warning) {
+                                  std::optional<std::size_t> index = warningIndex(warning.name);
+                                  return index && !settings.warningShown[*index];
+                                }),
+                 warnings.end());
   return checked;
 }
 

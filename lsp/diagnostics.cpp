@@ -1,11 +1,11 @@
 // The diagnostics of a checked text. A fault's range runs from the offending character to the
 // end of its quoted text on that line; a warning's covers the word (or the one character) at
 // its place, and so does a note's, given as related information.
-#include <cctype>
 
 #include "console/utf8_text.h"
 #include "diag/plain_message.h"
 #include "lsp/features.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kError = 1;
 constexpr int kWarning = 2;
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 // Just after one character at `offset`: its whole UTF-8 sequence; nothing at a line end.
 std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
@@ -75,11 +73,14 @@ static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri) {
   std::uint64_t at = warning.place.offset;
   nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
-                               {"severity", kWarning},
+                               {"severity", checked.settings.warningsAsErrors ? kError : kWarning},
                                {"code", warning.name},
                                {"source", "tarnvell"},
                                {"message", warning.message}};
   addRelated(diagnostic, checked, warning.notes, uri);
+  // A variable that nothing uses is a name the client may fade.
+  constexpr int kUnnecessary = 1;
+  if (checked.settings.tagUnnecessary && warning.name == "unused-variable") diagnostic["tags"] = nlohmann::json::array({kUnnecessary});
   return diagnostic;
 }
 

@@ -34,12 +34,17 @@ nlohmann::json hoverAt(const CheckedText& checked, Position at, bool markdown = 
 std::string symbolsOf(const CheckedText& checked);
 // The Location of the declaration of the variable named here, or null.
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri);
+// What a client takes in completion items.
+struct CompletionStyle {
+  bool snippets = false;
+  bool markdownDocumentation = false;
+};
 // CompletionItem[] for this place (maybe empty), each with the edit that replaces the word
-// typed so far.
-nlohmann::json completionAt(const CheckedText& checked, Position at);
+// typed so far and a line of documentation.
+nlohmann::json completionAt(const CheckedText& checked, Position at, const CompletionStyle& style = {});
 // SemanticTokens ({"data": [...]}) of the whole text, as JSON text, in the legend below.
 std::string semanticTokensOf(const CheckedText& checked);
-extern const char* const kSemanticTokenTypes[8];
+extern const char* const kSemanticTokenTypes[10];
 extern const char* const kSemanticTokenModifiers[1];
 // FoldingRange[] of the whole text, as JSON text.
 std::string foldingRangesOf(const CheckedText& checked);
@@ -50,7 +55,8 @@ struct NamedVariable {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
 };
-// The variable named at this offset, by a use, its vars line or a value line.
+// The variable named at this offset, by a use, its vars line or a value line; at a name's end
+// (the cursor just after it), that name.
 NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset);
 
 // One place that names a variable.

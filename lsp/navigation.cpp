@@ -2,10 +2,11 @@
 // to its name in the vars line, every place that names it (references, highlights), and its
 // rename.
 #include <algorithm>
-#include <cctype>
 
+#include "action/action_compiler.h"
 #include "lsp/features.h"
 #include "lsp/item_lookup.h"
+#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -20,9 +21,7 @@ int positionOfIndex(const Outline& outline, int index) {
   return -1;
 }
 
-}  // namespace
-
-NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+NamedVariable variableJustAt(const CheckedText& checked, std::uint64_t offset) {
   const Outline& outline = checked.outline;
   for (const VariableUse& use : outline.uses) {
     if (offset >= use.offset && offset < use.offset + use.length) {
@@ -46,6 +45,18 @@ NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
     }
   }
   return {};
+}
+
+}  // namespace
+
+NamedVariable variableAt(const CheckedText& checked, std::uint64_t offset) {
+  NamedVariable named = variableJustAt(checked, offset);
+  // A cursor just after a name (at the word's end) takes that name.
+  if (named.variable < 0 && offset > 0 && offset <= checked.text.size()) {
+    auto before = static_cast<unsigned char>(checked.text[offset - 1]);
+    if (isWordByte(before)) named = variableJustAt(checked, offset - 1);
+  }
+  return named;
 }
 
 nlohmann::json definitionAt(const CheckedText& checked, Position at, const std::string& uri) {
@@ -119,14 +130,11 @@ RenameAnswer renameAt(const CheckedText& checked, Position at, const std::string
   if (prepared.result.is_null()) return prepared;
   NamedVariable named = variableAt(checked, checked.lines.offset(at));
   bool word = !newName.empty() && std::all_of(newName.begin(), newName.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return isWordByte(static_cast<unsigned char>(c));
   });
   if (!word) return {nullptr, "'" + newName + "' is not a name: letters, digits and '_' only"};
   if (newName.size() > 99) return {nullptr, "a name holds at most 99 characters"};
-  static const char* const kWords[] = {"if", "put", "outgoback", "copyuntil", "copyto",
-                                       "outdeltabs", "outdelspaces", "outdelseparates"};
-  if (settingKeyword(newName) != nullptr ||
-      std::find(std::begin(kWords), std::end(kWords), newName) != std::end(kWords)) {
+  if (isSettingKeyword(newName) || isActionWord(newName)) {
     return {nullptr, "'" + newName + "' is a keyword"};
   }
   for (const VariableSpan& variable : checked.outline.variables) {

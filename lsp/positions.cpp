@@ -26,6 +26,14 @@ LineIndex::LineIndex(std::string_view text) : text_(text) {
   lineStarts_.push_back(0);
   const char* begin = text.data();
   const char* end = begin + text.size();
+  if (std::memchr(begin, '\r', text.size()) != nullptr) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      if (text[at] == '\n' || text[at] == '\r') lineStarts_.push_back(at + 1);
+    }
+    return;
+  }
+  // No carriage return: the line feeds alone, found fast.
   for (const char* p = begin; p < end;) {
     const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     if (found == nullptr) break;
@@ -40,6 +48,7 @@ Position LineIndex::position(std::uint64_t offset) const {
   auto line = static_cast<std::size_t>(after - lineStarts_.begin()) - 1;
   Position position;
   position.line = static_cast<std::int64_t>(line);
+  offset = std::min(offset, lineEnd(position.line));
   std::size_t at = lineStarts_[line];
   while (at < offset) {
     std::size_t length = validSequence(text_, at);
@@ -53,7 +62,9 @@ Position LineIndex::position(std::uint64_t offset) const {
 std::uint64_t LineIndex::lineEnd(std::int64_t line) const {
   auto next = static_cast<std::size_t>(line) + 1;
   if (next >= lineStarts_.size()) return text_.size();
-  return lineStarts_[next] - 1;
+  std::uint64_t start = lineStarts_[next];
+  bool crlf = start >= 2 && text_[start - 1] == '\n' && text_[start - 2] == '\r';
+  return start - (crlf ? 2 : 1);
 }
 
 std::uint64_t LineIndex::offset(Position position) const {

@@ -1,5 +1,6 @@
 // The server's two threads: one reads and frames the input and parses each body, the other
-// (the caller's) takes in what was queued, checks the newest texts and writes the answers.
+// (the caller's) takes in what was queued, one message at a time, checks the newest texts
+// once the queue is empty and writes the answers.
 // The reader is woken through a pipe of its own when the server ends before its input does.
 // Every way the server cannot go on is told on standard error, in one line: standard output
 // is the protocol's stream.
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "lsp/framing.h"
+#include "lsp/message_id.h"
 #include "lsp/message_queue.h"
 #include "lsp/session.h"
 
@@ -61,11 +63,15 @@ int readMessages(int inFd, int stopFd, lsp::MessageQueue& queue) {
     while (std::optional<lsp::Frame> frame = frames.next()) {
       Incoming incoming;
       if (!frame->malformed) incoming.message = nlohmann::json::parse(frame->body, nullptr, false);
-      if (frame->malformed || incoming.message.is_discarded()) incoming.kind = Incoming::Kind::Malformed;
+      if (frame->malformed || incoming.message.is_discarded()) {
+        incoming.kind = Incoming::Kind::Malformed;
+      } else {
+        incoming.idText = lsp::idAsWritten(incoming.message, frame->body);
+      }
       queue.push(std::move(incoming));
     }
   }
-  queue.push(Incoming{Incoming::Kind::End, nullptr});
+  queue.push(Incoming{Incoming::Kind::End, nullptr, {}});
   return failure;
 }
 
@@ -146,18 +152,19 @@ int serveLanguage(int inFd, int outFd, int errFd) {
   lsp::Session session(outbox);
   bool inputEnded = false;
   while (!session.exitStatus() && !outbox.failed()) {
-    for (Incoming& incoming : queue.takeAll()) {
-      if (incoming.kind == Incoming::Kind::End) {
-        inputEnded = true;
-        session.inputEnded();
-      } else if (incoming.kind == Incoming::Kind::Malformed) {
-        session.receiveMalformed();
-      } else {
-        session.receive(std::move(incoming.message));
-      }
-      if (session.exitStatus()) break;
+    Incoming incoming = queue.take();
+    if (incoming.kind == Incoming::Kind::End) {
+      inputEnded = true;
+      session.inputEnded();
+    } else if (incoming.kind == Incoming::Kind::Malformed) {
+      session.receiveMalformed();
+    } else if (incoming.kind == Incoming::Kind::Cancelled) {
+      session.receiveCancelled(incoming.message, std::move(incoming.idText));
+    } else {
+      session.receive(std::move(incoming.message), std::move(incoming.idText));
     }
-    if (!session.exitStatus()) session.settle();
+    // Once nothing more is queued, the texts changed are checked, each at its newest.
+    if (!session.exitStatus() && queue.empty()) session.settle();
   }
 
   char stop = 0;

@@ -3,8 +3,12 @@
 // needs it), so a burst of changes is checked once, at its newest text.
 #include "lsp/session.h"
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
+#include "lsp/editable_text.h"
 #include "lsp/features.h"
 #include "lsp/json_text.h"
 
@@ -14,8 +18,47 @@ using nlohmann::json;
 
 namespace {
 
+// Parameters whose values are of the right kinds but not of the protocol's ranges.
+struct NotAsExpected {};
+
+// A line or character of a position: a whole number from 0 to 2^31 - 1, the protocol's
+// uinteger; any other number is refused rather than converted.
+std::int64_t uintegerOf(const json& value) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  if (value.is_number_unsigned()) {
+    if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMost)) return value.get<std::int64_t>();
+  } else if (value.is_number_integer()) {
+    std::int64_t number = value.get<std::int64_t>();
+    if (number >= 0 && number <= kMost) return number;
+  } else if (value.is_number_float()) {
+    double number = value.get<double>();
+    if (number >= 0 && number <= static_cast<double>(kMost) && std::floor(number) == number) {
+      return static_cast<std::int64_t>(number);
+    }
+  } else {
+    return value.get<std::int64_t>();  // of another kind: refused as such
+  }
+  throw NotAsExpected{};
+}
+
 Position positionOf(const json& position) {
-  return Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()};
+  return Position{uintegerOf(position.at("line")), uintegerOf(position.at("character"))};
+}
+
+// A document's version: an integer, or null where the client keeps none; `missing` when the
+// client leaves it out.
+std::optional<std::int64_t> versionOf(const json& identifier, std::optional<std::int64_t> missing) {
+  auto found = identifier.find("version");
+  if (found == identifier.end()) return missing;
+  if (found->is_null()) return std::nullopt;
+  if (found->is_number_unsigned()) {
+    if (found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return found->get<std::int64_t>();
+    }
+  } else if (found->is_number_integer()) {
+    return found->get<std::int64_t>();
+  }
+  throw NotAsExpected{};
 }
 
 Position positionParam(const json& params) { return positionOf(params.at("position")); }
@@ -38,8 +81,12 @@ json capabilities() {
             {"renameProvider", {{"prepareProvider", true}}},
             {"foldingRangeProvider", true},
             {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
-            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-            {"completionProvider", json::object()}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source.fixAll.tarnvell"}}}},
+            {"completionProvider", {{"triggerCharacters", {"?"}}}},
+            {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
+            {"selectionRangeProvider", true},
+            {"inlayHintProvider", true},
+            {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}}}},
           {"serverInfo", {{"name", "tarnvell"}, {"version", "1.00"}}}};
 }
 
@@ -64,26 +111,38 @@ struct Refused {
   std::string reason;
 };
 
-// Applies one change of a didChange: a whole text, or a range replaced.
-void applyChange(std::string& text, const json& change) {
-  const std::string& replacement = change.at("text").get_ref<const std::string&>();
-  if (!change.contains("range")) {
-    text = replacement;
-    return;
-  }
-  LineIndex lines(text);
-  const json& range = change.at("range");
-  auto at = [&](const json& position) {
-    return lines.offset(Position{position.at("line").get<std::int64_t>(), position.at("character").get<std::int64_t>()});
+// The text after the changes of a didChange, applied in order, each over the text the one
+// before left: a whole text, or a range replaced. Every change is read before any is
+// applied, so that one that does not fit leaves the text as it was.
+std::string changedText(const std::string& text, const json& changes) {
+  struct Ranged {
+    Position start;
+    Position end;
+    const std::string* replacement;
   };
-  std::uint64_t begin = at(range.at("start"));
-  std::uint64_t end = std::max(begin, at(range.at("end")));
-  text.replace(begin, end - begin, replacement);
+  const std::string* whole = nullptr;  // the last whole text given, from which the ranges go on
+  std::vector<Ranged> ranged;
+  for (const json& change : changes) {
+    const std::string& replacement = change.at("text").get_ref<const std::string&>();
+    if (!change.contains("range")) {
+      whole = &replacement;
+      ranged.clear();
+      continue;
+    }
+    const json& range = change.at("range");
+    ranged.push_back({positionOf(range.at("start")), positionOf(range.at("end")), &replacement});
+  }
+  const std::string& from = whole != nullptr ? *whole : text;
+  if (ranged.empty()) return from;
+  EditableText editing(from);
+  for (const Ranged& change : ranged) editing.replace(change.start, change.end, *change.replacement);
+  return editing.text();
 }
 
 }  // namespace
 
-void Session::receive(json message) {
+void Session::receive(json message, std::string idText) {
+  idText_ = std::move(idText);
   if (!message.is_object()) {
     fail(nullptr, rpc::InvalidRequest, "a message must be a JSON object");
     return;
@@ -97,8 +156,11 @@ void Session::receive(json message) {
     return;
   }
   if (method == message.end()) {
-    // A response to the server; it sends no requests, so there is nothing to match.
-    if (id != message.end() && (message.contains("result") || message.contains("error"))) return;
+    // A response to a request of the server.
+    if (id != message.end() && (message.contains("result") || message.contains("error"))) {
+      response(*id, message);
+      return;
+    }
     fail(id != message.end() ? *id : json(nullptr), rpc::InvalidRequest, "a message without a method");
     return;
   }
@@ -116,6 +178,11 @@ void Session::receive(json message) {
   }
 }
 
+void Session::receiveCancelled(const json& message, std::string idText) {
+  idText_ = std::move(idText);
+  fail(message.at("id"), rpc::RequestCancelled, "the request was cancelled");
+}
+
 void Session::receiveMalformed() { fail(nullptr, rpc::ParseError, "the message is not JSON"); }
 
 void Session::request(const json& id, const std::string& method, const json& params) {
@@ -126,6 +193,9 @@ void Session::request(const json& id, const std::string& method, const json& par
     }
     initialized_ = true;
     hoverInMarkdown_ = hoverInMarkdown(params);
+    client_ = clientTraitsOf(params);
+    settings_.tagUnnecessary = client_.tagUnnecessary;
+    if (params.is_object() && params.contains("initializationOptions")) takeSettings(params["initializationOptions"]);
     reply(id, capabilities());
     return;
   }
@@ -160,6 +230,10 @@ void Session::request(const json& id, const std::string& method, const json& par
       }
       return;
     }
+    if (method == "textDocument/diagnostic") {
+      replyText(id, pulledDiagnostics(params));
+      return;
+    }
     std::optional<json> result = answer(method, params);
     if (result) {
       reply(id, std::move(*result));
@@ -167,6 +241,8 @@ void Session::request(const json& id, const std::string& method, const json& par
       fail(id, rpc::MethodNotFound, "unknown method " + method);
     }
   } catch (const json::exception&) {
+    fail(id, rpc::InvalidParams, "the parameters of " + method + " are not as expected");
+  } catch (const NotAsExpected&) {
     fail(id, rpc::InvalidParams, "the parameters of " + method + " are not as expected");
   } catch (const Refused& refused) {
     fail(id, rpc::RequestFailed, refused.reason);
@@ -176,13 +252,12 @@ void Session::request(const json& id, const std::string& method, const json& par
 std::optional<json> Session::answer(const std::string& method, const json& params) {
   using Feature = json (*)(const CheckedText&, Position);
   static const std::map<std::string, Feature> kAtPosition = {
-      {"textDocument/completion", completionAt},
       {"textDocument/documentHighlight", highlightsAt},
   };
   if (auto feature = kAtPosition.find(method); feature != kAtPosition.end()) {
     const CheckedText* checked = checkedDocument(uriParam(params));
     Position at = positionParam(params);
-    if (checked == nullptr) return method == "textDocument/completion" ? json::array() : json(nullptr);
+    if (checked == nullptr) return json(nullptr);
     return feature->second(*checked, at);
   }
   if (method == "textDocument/hover") {
@@ -193,21 +268,29 @@ std::optional<json> Session::answer(const std::string& method, const json& param
   if (method == "textDocument/codeAction") {
     std::string uri = uriParam(params);
     const json& range = params.at("range");
-    // Only quick fixes are offered: a client that asks for other kinds alone gets none.
+    // Quick fixes, and fix all for a client that asks for it by its kind (or by "source").
     bool wanted = true;
+    bool fixAll = false;
     if (params.contains("context") && params.at("context").contains("only")) {
       wanted = false;
       for (const json& kind : params.at("context").at("only")) {
         const std::string& name = kind.get_ref<const std::string&>();
         if (name.empty() || name == "quickfix") wanted = true;
+        if (!name.empty() && std::string("source.fixAll.tarnvell").rfind(name, 0) == 0) fixAll = true;
       }
     }
     const CheckedText* checked = checkedDocument(uri);
-    if (checked == nullptr || !wanted) return json::array();
+    if (checked == nullptr || (!wanted && !fixAll)) return json::array();
     auto offset = [&](const json& position) {
       return checked->lines.offset(positionOf(position));
     };
-    return codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")));
+    json actions = wanted ? codeActionsIn(*checked, uri, offset(range.at("start")), offset(range.at("end")))
+                          : json::array();
+    if (fixAll) {
+      json all = fixAllAction(*checked, uri);
+      if (!all.is_null()) actions.push_back(std::move(all));
+    }
+    return actions;
   }
   static const std::set<std::string> kAboutAVariable = {"textDocument/definition", "textDocument/references",
                                                          "textDocument/prepareRename", "textDocument/rename"};
@@ -225,9 +308,10 @@ std::optional<json> Session::answer(const std::string& method, const json& param
                               ? prepareRenameAt(*checked, at)
                               : renameAt(*checked, at, params.at("newName").get<std::string>(), uri);
     if (!answer.refusal.empty()) throw Refused{answer.refusal};
+    if (method == "textDocument/rename" && !answer.result.is_null()) return asClientEdit(std::move(answer.result));
     return std::move(answer.result);
   }
-  return std::nullopt;
+  return answerAid(method, params);
 }
 
 void Session::notification(const std::string& method, json& params) {
@@ -236,22 +320,35 @@ void Session::notification(const std::string& method, json& params) {
     return;
   }
   if (!initialized_) return;
-  // A notification never gets an answer, so one with parameters that do not fit is dropped.
+  // A notification never gets an answer: one with parameters that do not fit is not applied
+  // in any part, and the client is told. Each reads all it needs before it stores anything.
   try {
-    if (method == "textDocument/didOpen") {
+    if (method == "initialized") {
+      askConfiguration();
+    } else if (method == "workspace/didChangeConfiguration") {
+      const json* settings = params.is_object() && params.contains("settings") ? &params["settings"] : nullptr;
+      if (settings != nullptr && settings->is_object() && settings->contains("tarnvell")) {
+        takeSettings((*settings)["tarnvell"]);
+      } else {
+        askConfiguration();
+      }
+    } else if (method == "textDocument/didOpen") {
       json& item = params.at("textDocument");
+      std::string uri = item.at("uri").get<std::string>();
+      std::optional<std::int64_t> version = versionOf(item, 0);
       Document document;
       document.text = std::move(item.at("text").get_ref<std::string&>());
-      document.version = item.value("version", std::int64_t{0});
-      documents_[item.at("uri").get<std::string>()] = std::move(document);
+      document.version = version;
+      documents_[uri] = std::move(document);
     } else if (method == "textDocument/didChange") {
       auto found = documents_.find(uriParam(params));
       if (found == documents_.end()) return;
       Document& document = found->second;
-      std::string text = document.text;
-      for (const json& change : params.at("contentChanges")) applyChange(text, change);
-      document.text = std::move(text);
-      document.version = params.at("textDocument").value("version", document.version);
+      std::optional<std::int64_t> version = versionOf(params.at("textDocument"), document.version);
+      const json& changes = params.at("contentChanges");
+      if (!changes.is_array()) throw NotAsExpected{};
+      document.text = changedText(document.text, changes);
+      document.version = version;
       document.changed = true;
     } else if (method == "textDocument/didSave") {
       auto found = documents_.find(uriParam(params));
@@ -263,7 +360,16 @@ void Session::notification(const std::string& method, json& params) {
       if (documents_.erase(uri) > 0) publish(uri, json::array(), std::nullopt);
     }
   } catch (const json::exception&) {
+    refuse(method);
+  } catch (const NotAsExpected&) {
+    refuse(method);
   }
+}
+
+void Session::refuse(const std::string& method) {
+  outbox_.send({{"jsonrpc", "2.0"},
+                {"method", "window/showMessage"},
+                {"params", {{"type", 1}, {"message", "the parameters of " + method + " are not as expected, so it was not applied"}}}});
 }
 
 void Session::settle() {
@@ -281,17 +387,20 @@ const CheckedText* Session::checkedDocument(const std::string& uri) {
 
 void Session::check(const std::string& uri, Document& document) {
   document.checked.reset();  // before the new check, so that the two never stand at once
-  document.checked = checkText(document.text);
+  document.checked = checkText(document.text, settings_);
   document.changed = false;
+  document.resultId = std::to_string(++checks_);
   publishChecked(uri, *document.checked, document.version);
 }
 
-void Session::publishChecked(const std::string& uri, const CheckedText& checked, std::int64_t version) {
+void Session::publishChecked(const std::string& uri, const CheckedText& checked,
+                             std::optional<std::int64_t> version) {
   // Written as text one diagnostic at a time: a text with many warnings never stands as a
   // tree of JSON values all at once.
   std::string message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
   appendJsonString(message, uri);
-  message += ",\"version\":" + std::to_string(version) + ",\"diagnostics\":[";
+  if (version) message += ",\"version\":" + std::to_string(*version);
+  message += ",\"diagnostics\":[";
   bool first = true;
   auto add = [&](const json& diagnostic) {
     if (!first) message.push_back(',');
@@ -312,19 +421,33 @@ void Session::publish(const std::string& uri, json diagnostics, std::optional<st
   outbox_.send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}});
 }
 
+std::string Session::idText(const json& id) const {
+  return id.is_number_float() && !idText_.empty() ? idText_ : id.dump();
+}
+
 void Session::reply(const json& id, json result) {
+  if (id.is_number_float() && !idText_.empty()) {
+    replyText(id, result.dump(-1, ' ', false, json::error_handler_t::replace));
+    return;
+  }
   outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
 void Session::replyText(const json& id, std::string result) {
   // The envelope goes around the result where it lies: a large one is not copied.
-  result.insert(0, "{\"id\":" + id.dump() + ",\"jsonrpc\":\"2.0\",\"result\":");
+  result.insert(0, "{\"id\":" + idText(id) + ",\"jsonrpc\":\"2.0\",\"result\":");
   result.push_back('}');
   outbox_.sendText(std::move(result));
 }
 
 void Session::fail(const json& id, int code, const std::string& message) {
-  outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+  json error = {{"code", code}, {"message", message}};
+  if (id.is_number_float() && !idText_.empty()) {
+    outbox_.sendText("{\"error\":" + error.dump(-1, ' ', false, json::error_handler_t::replace) +
+                     ",\"id\":" + idText_ + ",\"jsonrpc\":\"2.0\"}");
+    return;
+  }
+  outbox_.send({{"jsonrpc", "2.0"}, {"id", id}, {"error", std::move(error)}});
 }
 
 }  // namespace tarnvell::lsp

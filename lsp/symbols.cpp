@@ -1,5 +1,5 @@
 // Document symbols: each setting line (a vars line holds the variables it declares), each
-// keyword statement by its first literal text, each event definition by its key.
+// keyword statement by its first line as written, each event definition by its key.
 #include <cstdio>
 
 #include "lsp/features.h"

@@ -2,6 +2,16 @@
 # the Debian package: the manual page gzipped as Debian wants it (-9n: the best compression,
 # no name or time stamp, so that two builds give the same bytes), and the package's own
 # changelog and copyright file in its documentation folder.
+# The package's Depends: comes from dpkg-shlibdeps; without it CPack would only say that the
+# package has no dependencies, and make one that installs and cannot start.
+if(CPACK_TARNVELL_NEEDS_SHLIBDEPS)
+  cmake_policy(SET CMP0109 NEW)  # a program must be executable to be found
+  find_program(shlibdeps dpkg-shlibdeps)
+  if(NOT shlibdeps)
+    message(FATAL_ERROR "dpkg-shlibdeps is not installed, so the package's Depends: cannot be "
+            "worked out; install dpkg-dev (setup/install.sh build does) and run cpack again")
+  endif()
+endif()
 set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 file(GLOB_RECURSE pages "${stage}/*")
 list(FILTER pages INCLUDE REGEX "/man/man1/tarnvell\\.1$")

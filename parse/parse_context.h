@@ -1,6 +1,6 @@
 // What the parsers of statements and action texts work on: the reader, the variables declared
-// so far, where to build (none: the item is only checked), and where a fault, a warning or a
-// use of a variable goes. A parse function that finds a fault records it here, its place
+// so far, where to build (none: the item is only checked), and where a fault, a warning, a
+// use of a variable or a token of what was read goes. A parse function that finds a fault records it here, its place
 // resolved from the bytes the reader holds, and returns false; its callers return at once.
 #pragma once
 
@@ -77,6 +77,13 @@ struct ParseContext {
   bool wholeQuotes = true;
 
   bool building() const { return arena != nullptr; }
+  // Whether what is read goes into the outline as tokens.
+  bool wantsTokens() const { return outline != nullptr && outlineItems; }
+  // A token of the bytes [begin, end) of the file, when tokens are wanted; an empty one is
+  // left out.
+  void token(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
+    if (wantsTokens()) outline->tokens.add(kind, begin, end);
+  }
 
   // Records the first fault and returns it, for the caller to add notes and fix-its to;
   // the parser then returns false. Every fault that a parser finds is made here. The fault

@@ -2,6 +2,8 @@
 // first stores the text before it in a node of its own (when building: checking alone walks
 // the same steps and keeps only what each node would know). Choice and optional parts are parsed
 // by one nested call each (bounded by kMaxPartDepth); sequences and alternatives are loops.
+// The tokens an outline asks for are noted on the same steps, in a second instance of the
+// parser, so that a check without them runs the code it ran before.
 #include "pattern/pattern_parser.h"
 
 #include <string>
@@ -82,6 +84,9 @@ struct Current {
   int links = 0;
 };
 
+// Compiled twice: with tokens for an editor's outline, and without, so that a check that
+// wants none pays nothing for them.
+template <bool kTokens>
 class StatementParser {
  public:
   StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
@@ -103,11 +108,33 @@ class StatementParser {
   [[gnu::always_inline]] inline Next command(Current& current, PartKind part, int depth);
   // A command that opens a part (parsed here, nested), begins the next alternative or closes
   // the part or the statement; anything else there is a fault.
-  Next partCommand(Current& current, PartKind part, int depth, unsigned char d);
+  Next partCommand(Current& current, PartKind part, int depth, unsigned char d, std::uint64_t questionAt);
   // After '.': the wildcard "..." or a '.' of the text.
   [[gnu::always_inline]] inline void dot();
 
   unsigned char next() { return static_cast<unsigned char>(reader_.get()); }
+  // Tokens, when they are wanted: a run of text goes on (or begins) with the character just
+  // taken; a token that is not text ends the run before it. Nothing is looked at otherwise.
+  void textGoesOn() {
+    if constexpr (kTokens) {
+      if (textFrom_ == kNoText) textFrom_ = reader_.position() - 1;
+    }
+  }
+  void textGoesOn(std::uint64_t at) {
+    if constexpr (kTokens) {
+      if (textFrom_ == kNoText) textFrom_ = at;
+    }
+  }
+  // The offset of the character just taken, when tokens are wanted.
+  std::uint64_t justTaken() const { return kTokens ? reader_.position() - 1 : 0; }
+  void tokenAfterText(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
+    if constexpr (kTokens) noteTokenAfterText(kind, begin, end);
+  }
+  [[gnu::noinline, gnu::cold]] void noteTokenAfterText(TokenKind kind, std::uint64_t begin, std::uint64_t end) {
+    if (textFrom_ != kNoText) context_.token(TokenKind::Text, textFrom_, begin);
+    textFrom_ = kNoText;
+    context_.token(kind, begin, end);
+  }
   bool failAtCommand(ErrorCode code, FaultCause cause = FaultCause::None) {
     context_.raiseAtReader(code, Taken::Command, cause);
     return false;
@@ -147,10 +174,13 @@ class StatementParser {
   unsigned char previous_ = 0;  // the character read before the current one
   // Whether the last event's text was closed by the end of the input, not by a '.' of its own.
   bool eventRanToEnd_ = false;
+  static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
+  std::uint64_t textFrom_ = kNoText;  // where the run of text now read began
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
-bool StatementParser::recordLink(Current& current, SlotKind kind) {
+template <bool kTokens>
+bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {
     ++current.links;
@@ -159,13 +189,15 @@ bool StatementParser::recordLink(Current& current, SlotKind kind) {
   return failTooManyLinks();
 }
 
-bool StatementParser::failTooManyLinks() {
+template <bool kTokens>
+bool StatementParser<kTokens>::failTooManyLinks() {
   std::uint64_t at = reader_.position();
   context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
   return false;
 }
 
-PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
+template <bool kTokens>
+PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind kind) {
   if (current.node == nullptr) return nullptr;
   Arena& arena = *context_.arena;
   switch (kind) {
@@ -176,7 +208,8 @@ PatternNode* StatementParser::linked(const Current& current, SlotKind kind) {
   }
 }
 
-bool StatementParser::storeText(Current& current) {
+template <bool kTokens>
+bool StatementParser<kTokens>::storeText(Current& current) {
   if (current.hasText) {
     if (!recordLink(current, SlotKind::Continuation)) return false;
     current = {linked(current, SlotKind::Continuation)};
@@ -187,7 +220,8 @@ bool StatementParser::storeText(Current& current) {
   return true;
 }
 
-void StatementParser::noteOpenPart() {
+template <bool kTokens>
+void StatementParser<kTokens>::noteOpenPart() {
   const OpenPart& innermost = open_.back();
   context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
                   innermost.at, statementBegin_, statementLine_);
@@ -195,7 +229,8 @@ void StatementParser::noteOpenPart() {
 
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
-bool StatementParser::failAtEnd(PartKind part) {
+template <bool kTokens>
+bool StatementParser<kTokens>::failAtEnd(PartKind part) {
   context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
                          part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
   std::uint64_t end = reader_.position();
@@ -214,7 +249,8 @@ bool StatementParser::failAtEnd(PartKind part) {
   return false;
 }
 
-bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
+template <bool kTokens>
+bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char command) {
   failAtCommand(code);
   std::uint64_t at = reader_.position() - 2;
   bool inOptional = false;
@@ -228,7 +264,8 @@ bool StatementParser::failOpenAtCommand(ErrorCode code, unsigned char command) {
   return false;
 }
 
-void StatementParser::warnSwallowed(std::uint64_t at) {
+template <bool kTokens>
+void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
                           ") begins with '.': its \"?.\" was probably written \".\", and the "
@@ -244,23 +281,29 @@ void StatementParser::warnSwallowed(std::uint64_t at) {
   }
 }
 
-StatementParser::Next StatementParser::command(Current& current, PartKind part, int depth) {
+template <bool kTokens>
+typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Current& current, PartKind part, int depth) {
+  std::uint64_t questionAt = justTaken();
   unsigned char d = next();
   previous_ = d;
   if (d == '?') {
     gathered_.push_back('?');
+    tokenAfterText(TokenKind::Escape, questionAt, reader_.position());
     return Next::Read;
   }
   if (d == '$') {
     gathered_.push_back(static_cast<char>(kWildDollar));
+    tokenAfterText(TokenKind::Wildcard, questionAt, reader_.position());
     return Next::Read;
   }
   if (d == '*') {
     gathered_.push_back(static_cast<char>(kWildStar));
+    tokenAfterText(TokenKind::Wildcard, questionAt, reader_.position());
     return Next::Read;
   }
   if (!storeText(current)) return Next::Failed;
   if (classify(d) == CharClass::Word) {
+    tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
@@ -268,12 +311,14 @@ StatementParser::Next StatementParser::command(Current& current, PartKind part, 
     previous_ = '.';
     return Next::Read;
   }
-  return partCommand(current, part, depth, d);
+  return partCommand(current, part, depth, d, questionAt);
 }
 
-StatementParser::Next StatementParser::partCommand(Current& current, PartKind part, int depth,
-                                                   unsigned char d) {
+template <bool kTokens>
+typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Current& current, PartKind part, int depth,
+                                                   unsigned char d, std::uint64_t questionAt) {
   Cell cell = commandCell(d, part);
+  if (cell.step != Step::Fail) tokenAfterText(TokenKind::PartBracket, questionAt, reader_.position());
   switch (cell.step) {
     case Step::OpenChoice:
     case Step::OpenOptional: {
@@ -314,13 +359,16 @@ StatementParser::Next StatementParser::partCommand(Current& current, PartKind pa
   return Next::Read;
 }
 
-void StatementParser::dot() {
+template <bool kTokens>
+void StatementParser<kTokens>::dot() {
   std::uint64_t at = reader_.position() - 1;
   unsigned char second = next();
   unsigned char third = next();
   if (second == '.' && third == '.') {
     gathered_.push_back(static_cast<char>(kWildDots));
+    tokenAfterText(TokenKind::Wildcard, at, reader_.position());
   } else {
+    textGoesOn(at);
     reader_.putBack(third);
     reader_.putBack(second);
     if (previous_ == '\n' && context_.warnings != nullptr) warnSwallowed(at);
@@ -329,7 +377,8 @@ void StatementParser::dot() {
   previous_ = '.';
 }
 
-bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
+template <bool kTokens>
+bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int depth) {
   Current current{first};
   gathered_.clear();
   for (;;) {
@@ -344,16 +393,19 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
         dot();
         continue;
       case '\\': {
+        std::uint64_t at = justTaken();
         unsigned char d = next();
         unsigned char byte = escapedByte(d);
         if (byte == 0) return failAtCommand(err::IllegalEscape);
         previous_ = 0;
         gathered_.push_back(static_cast<char>(byte));
+        tokenAfterText(TokenKind::Escape, at, reader_.position());
         continue;
       }
       case kEndOfInput:
         return failAtEnd(part);
       default:
+        textGoesOn();
         // Checking alone keeps no text: only the run's last character matters.
         if (context_.building()) {
           gathered_.push_back(static_cast<char>(c));
@@ -371,7 +423,10 @@ bool StatementParser::parsePart(PatternNode* first, PartKind part, int depth) {
 
 bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
   ScratchString gathered(ScratchUse::PatternText);
-  return StatementParser(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  if (context.wantsTokens()) {
+    return StatementParser<true>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  }
+  return StatementParser<false>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell

@@ -1,5 +1,6 @@
 // The keyword statement parser: reads one statement, from the character after its leading
-// '.' up to its top-level "?.", into a tree of pattern nodes.
+// '.' up to its top-level "?.", into a tree of pattern nodes, and tells an outline that asks
+// what it read (runs of text, wildcards, escapes, part commands, events).
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,8 @@ extern const CharClass kCharClasses[256];
 // Blank: tab, newline, space. Word: letters, digits, '_'. EndOfInput: 255 (also how the end of
 // the input shows). Symbol: everything else, 0, carriage return and Ctrl-Z included.
 inline CharClass classify(unsigned char c) { return kCharClasses[c]; }
+// Whether the byte is a letter, a digit or '_': a byte of a name.
+inline bool isWordByte(unsigned char c) { return kCharClasses[c] == CharClass::Word; }
 
 // low <= c <= high, all three compared as signed 8-bit values (so 128..255 are negative).
 inline bool inRange(unsigned char c, unsigned char low, unsigned char high) {

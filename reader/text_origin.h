@@ -21,14 +21,15 @@ class TextOrigin {
         dropped_(end_ - start_ > length + extra) {}
 
   // The offset of the character at `index`; the length gives the place just after the last.
+  // Asked in rising order, the whole text is walked once.
   std::uint64_t offsetOf(std::size_t index) {
     if (!dropped_) return start_ + std::min<std::uint64_t>(index, end_ - start_);
     if (raw_.empty()) reader_.appendRaw(start_, raw_);
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
-      if (raw_[i] == '\r') continue;
-      if (seen == index) return start_ + i;
-      ++seen;
+    if (index < seen_) seen_ = rawAt_ = 0;
+    for (; rawAt_ < raw_.size(); ++rawAt_) {
+      if (raw_[rawAt_] == '\r') continue;
+      if (seen_ == index) return start_ + rawAt_;
+      ++seen_;
     }
     return end_;
   }
@@ -39,6 +40,9 @@ class TextOrigin {
   std::uint64_t end_;
   bool dropped_;
   std::string raw_;
+  // Where the last walk stopped: the character `seen_` of the text is the byte `rawAt_` of raw_.
+  std::size_t seen_ = 0;
+  std::size_t rawAt_ = 0;
 };
 
 }  // namespace tarnvell

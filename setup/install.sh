@@ -3,6 +3,7 @@
 # setup/build.packages), or that the tests, the benchmark and CI need as well
 # (`setup/install.sh test`: both lists). Only the packages missing are installed, with apt-get
 # as root or through sudo; when every one is present it does nothing and writes nothing.
+# Recommended packages are left out: the lists name everything the build and the tests use.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case ${1:-} in
@@ -47,4 +48,4 @@ else
 fi
 echo "setup/install.sh: installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null

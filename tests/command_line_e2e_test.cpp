@@ -33,6 +33,8 @@ const std::string kWarnedGnu =
     "is probably missing) [-Wnot-a-number]\n"
     "     1 | tabs = four\n"
     "       |        ^\n";
+// What -Werror adds after the last diagnostic of the gnu and json forms.
+const std::string kWarningsAsErrors = "tarnvell: all warnings being treated as errors\n";
 const std::string kEmptyListing = ExpectedListing().text();
 
 const std::vector<FileToWrite> kFiles = {
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GnuFault", {"--format=gnu", "faulty.def"}, header("faulty.def"), kFaultyGnu, 255},
         Case{"GnuWarningThenListing", {"warned.def", "--format=gnu"},
              header("warned.def") + kEmptyListing, kWarnedGnu, 0},
-        Case{"GnuWarningAsError", {"--format=gnu", "-Werror", "warned.def"}, header("warned.def"), kWarnedGnu, 255},
+        Case{"GnuWarningAsError", {"--format=gnu", "-Werror", "warned.def"}, header("warned.def"),
+             kWarnedGnu + kWarningsAsErrors, 255},
         Case{"GnuWarningsSilenced", {"--format=gnu", "-w", "-Werror", "warned.def"},
              header("warned.def") + kEmptyListing, "", 0},
         Case{"GnuMissing", {"--format=gnu", "missing.def"}, banner(),
@@ -132,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EveryFileInTurn", {"faulty.def", "-c", "missing.def", "sound.def", "warned.def", "."}, "",
              kFaultyGnu + "tarnvell: missing.def: No such file or directory\n" + kWarnedGnu +
                  "tarnvell: .: Is a directory\n", 255},
-        Case{"WarningAsErrorFailsTheCheck", {"-c", "-Werror", "sound.def", "warned.def"}, "", kWarnedGnu, 255},
+        Case{"WarningAsErrorFailsTheCheck", {"-c", "-Werror", "sound.def", "warned.def"}, "",
+             kWarnedGnu + kWarningsAsErrors, 255},
+        // The line comes once, after the last file's diagnostics.
+        Case{"WarningsAsErrorsSaidOnce", {"-c", "-Werror", "warned.def", "faulty.def", "warned.def"}, "",
+             kWarnedGnu + kFaultyGnu + kWarnedGnu + kWarningsAsErrors, 255},
+        Case{"FaultAloneNoWerrorLine", {"-c", "-Werror", "faulty.def"}, "", kFaultyGnu, 255},
         Case{"OneWarningSilenced", {"-c", "-Werror", "-Wno-not-a-number", "warned.def"}, "", "", 0},
         Case{"AllSilencedAndOneBack", {"-cw", "-Wnot-a-number", "warned.def"}, "", kWarnedGnu, 0},
         Case{"Json", {"-c", "--format=json", "faulty.def", "sound.def", "warned.def", "missing.def"},
@@ -141,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
              json("warned.def", "false,\"diagnostics\":[{\"severity\":\"warning\",\"name\":"
                                 "\"not-a-number\",\"message\":\"the value of 'tabs' holds no digit, "
                                 "so it is set to 0 (a number is probably missing)\",\"line\":1,"
-                                "\"column\":8,\"offset\":7}]"), "", 255},
+                                "\"column\":8,\"offset\":7}]"), kWarningsAsErrors, 255},
         Case{"Classic", {"-c", "--format=classic", "sound.def", "faulty.def", "warned.def", "missing.def"},
              "Definition file:\tfaulty.def\n" + kFaultyClassic + "Definition file not found: missing.def\n", "", 255}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
@@ -363,7 +371,8 @@ TEST(CommandLineRun, HelpOnStandardOutputWithinEightyColumns) {
     for (const char* named : {"--check", "--charset=", "--format=", "--max-errors=", "--jobs=",
                               "-w ", "-WNAME", "-Wno-NAME", "-Werror", "-Wno-error",
                               "--stdin-name=NAME", "--lsp", "--help", "--version", "Exit status",
-                              "man tarnvell"}) {
+                              "man tarnvell", "/usr/share/doc/tarnvell/format.md",
+                              "docs/format.md"}) {
       EXPECT_NE(run.output.find(named), std::string::npos) << named;
     }
     // It ends as GNU programs' help does: where to report bugs, and the home page.

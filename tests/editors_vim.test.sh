@@ -1,6 +1,10 @@
 # The Vim package: ftdetect gives *.def the filetype tarnvell, the syntax file names the
 # groups of each kind of item, and the compiler's :make fills the quickfix list from the
 # checker's reports, its columns virtual (a tab counts to the next multiple of eight).
+# Every character of the shipped examples and of a file whose quoted settings stand before a
+# statement has the group that editors_vim_colours.expected gives it; the ftplugin sets each
+# definition file's buffer its own options and undoes them, and :help tarnvell finds the
+# package's help, whose committed tags are those :helptags makes.
 # Skipped (status 77) when Vim is not installed.
 # Usage: bash editors_vim.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
@@ -70,6 +74,100 @@ EXPECTED
 if ! diff -u "$work/expected.txt" "$work/got.txt"; then
   echo "FAIL: Vim's account differs from the expected one"
   cat "$work/vim.log"
+  exit 1
+fi
+# The colours of every line: each run of characters of one group, as [text]group.
+printf 'endstatement ="fur"\nstartblock ="x"\n.begin?[?$?]?.\n' > "$work/quoted.def"
+cp "$source_dir/examples/sample.def" "$source_dir/examples/clike.def" "$work/"
+cat > "$work/colours.vim" <<'VIM'
+let s:out = []
+for s:name in ['sample.def', 'clike.def', 'quoted.def']
+  execute 'edit ' . s:name
+  for s:line in range(1, line('$'))
+    let s:text = getline(s:line)
+    let s:runs = []
+    let s:start = 1
+    for s:column in range(2, len(s:text) + 1)
+      if s:column > len(s:text) || synID(s:line, s:column, 1) != synID(s:line, s:start, 1)
+        let s:group = substitute(synIDattr(synID(s:line, s:start, 1), 'name'), '^tarnvell', '', '')
+        call add(s:runs, printf('[%s]%s', s:text[s:start - 1 : s:column - 2], s:group))
+        let s:start = s:column
+      endif
+    endfor
+    call add(s:out, printf('%s %d: %s', s:name, s:line, join(s:runs)))
+  endfor
+endfor
+call writefile(s:out, $VIM_OUTPUT)
+qall!
+VIM
+(cd "$work" && VIM_OUTPUT="$work/colours.txt" timeout 60 vim -es -N -u NONE -i NONE \
+  --cmd "set runtimepath^=$source_dir/editors/vim" -c "filetype on" -c "syntax on" \
+  -c "source $work/colours.vim" </dev/null >"$work/vim.log" 2>&1)
+if ! diff -u "$source_dir/tests/editors_vim_colours.expected" "$work/colours.txt"; then
+  echo "FAIL: Vim colours the examples otherwise than expected"
+  cat "$work/vim.log"
+  exit 1
+fi
+
+# The ftplugin: the options of two buffers, one of them given another filetype, and the help.
+cp "$work/t.def" "$work/second.def"
+cat > "$work/options.vim" <<'VIM'
+let s:out = []
+function! s:options(what)
+  call add(s:out, printf("%s: filetype=%s comments=%s commentstring=%s formatoptions=%s", a:what,
+        \ &filetype, &l:comments, &l:commentstring, &l:formatoptions))
+  call add(s:out, printf("  makeprg=%s compiler=%s", &l:makeprg, get(b:, 'current_compiler', '-')))
+  call add(s:out, printf("  errorformat=%s", &l:errorformat))
+endfunction
+edit t.def
+call s:options('t.def')
+edit second.def
+call s:options('second.def')
+silent make
+call add(s:out, printf("second.def's :make: %d reports, the first on line %d", len(getqflist()),
+      \ get(getqflist(), 0, {'lnum': 0}).lnum))
+" A filetype with no plugin of its own: every option is the global one again.
+set filetype=plain
+let s:kept = filter(['comments', 'commentstring', 'formatoptions', 'makeprg', 'errorformat'],
+      \ {_, name -> eval('&l:' . name) !=# eval('&g:' . name)})
+call add(s:out, printf("second.def as plain: filetype=%s, options not undone: [%s], compiler=%s",
+      \ &filetype, join(s:kept, ' '), get(b:, 'current_compiler', '-')))
+edit t.def
+call s:options('t.def again')
+help tarnvell
+call add(s:out, printf("help: %s, line %d: %s", fnamemodify(bufname('%'), ':t'), line('.'), getline('.')))
+call writefile(s:out, $VIM_OUTPUT)
+qall!
+VIM
+(cd "$work" && PATH="$work/bin:$PATH" VIM_OUTPUT="$work/options.txt" timeout 60 vim -es -N -u NONE -i NONE \
+  --cmd "set runtimepath^=$source_dir/editors/vim" -c "filetype plugin on" -c "syntax on" \
+  -c "source $work/options.vim" </dev/null >"$work/vim.log" 2>&1)
+cat > "$work/expected.txt" <<'EXPECTED'
+t.def: filetype=tarnvell comments=:' commentstring=' %s formatoptions=croql
+  makeprg=tarnvell --check --max-errors=0 %:S compiler=tarnvell
+  errorformat=%f:%l:%v: %trror: %m,%f:%l:%v: %tarning: %m,%f:%l:%v: %tote: %m,%-G%.%#
+second.def: filetype=tarnvell comments=:' commentstring=' %s formatoptions=croql
+  makeprg=tarnvell --check --max-errors=0 %:S compiler=tarnvell
+  errorformat=%f:%l:%v: %trror: %m,%f:%l:%v: %tarning: %m,%f:%l:%v: %tote: %m,%-G%.%#
+second.def's :make: 2 reports, the first on line 3
+second.def as plain: filetype=plain, options not undone: [], compiler=-
+t.def again: filetype=tarnvell comments=:' commentstring=' %s formatoptions=croql
+  makeprg=tarnvell --check --max-errors=0 %:S compiler=tarnvell
+  errorformat=%f:%l:%v: %trror: %m,%f:%l:%v: %tarning: %m,%f:%l:%v: %tote: %m,%-G%.%#
+help: tarnvell.txt, line 3: Contents					*tarnvell*
+EXPECTED
+if ! diff -u "$work/expected.txt" "$work/options.txt"; then
+  echo "FAIL: the ftplugin's options or the help differ from the expected ones"
+  cat "$work/vim.log"
+  exit 1
+fi
+
+# The committed help tags are those that :helptags makes of the help as it stands.
+mkdir -p "$work/doc"
+cp "$source_dir/editors/vim/doc/tarnvell.txt" "$work/doc/"
+timeout 60 vim -es -N -u NONE -i NONE -c "helptags $work/doc" -c "qall!" </dev/null >"$work/vim.log" 2>&1
+if ! diff -u "$source_dir/editors/vim/doc/tags" "$work/doc/tags"; then
+  echo "FAIL: editors/vim/doc/tags is not what :helptags makes of tarnvell.txt"
   exit 1
 fi
 echo "PASS"

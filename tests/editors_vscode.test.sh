@@ -1,7 +1,10 @@
 # The VS Code extension: its npm packages installed from its lock file, its TextMate grammar
-# run on the shipped examples by vscode-textmate on the Oniguruma engine, and the extension
-# built into a .vsix with @vscode/vsce that holds the manifest, the grammar, the client and
-# the client's library. Skipped (status 77) when node or npm is not installed.
+# run on the shipped examples by vscode-textmate on the Oniguruma engine, the configured
+# bracket pairs balanced in the examples, the client's settings (initialization options,
+# workspace/configuration, changes) under stand-ins for the editor, and the extension built
+# into a .vsix with @vscode/vsce that holds the manifest, the grammar, the client and the
+# client's library. Skipped (status 77) when node or npm is not installed, or when the npm
+# registry cannot be reached.
 # Usage: bash editors_vscode.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -21,13 +24,12 @@ trap 'rm -rf "$work"' EXIT
     cp "$source_dir/editors/vscode/$file" "$work/vscode/$file"
   done
 cd "$work/vscode" || exit 1
-if ! npm ci --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1; then
-  echo "FAIL: npm ci"
-  cat "$work/npm.log"
-  exit 1
-fi
+source "$source_dir/tests/npm_ci.sh"
+npm_ci "$work/npm.log"
 
-TARNVELL_SOURCE_DIR=$source_dir node test/grammar.test.js || exit 1
+for test in grammar brackets extension; do
+  TARNVELL_SOURCE_DIR=$source_dir node "test/$test.test.js" || exit 1
+done
 
 if ! npx vsce package --skip-license --allow-missing-repository -o "$work/tarnvell.vsix" </dev/null >"$work/vsce.log" 2>&1; then
   echo "FAIL: vsce package"
@@ -41,7 +43,7 @@ listing=$(node -e '
     zip.on("entry", (entry) => { console.log(entry.fileName); zip.readEntry(); });
     zip.readEntry();
   });' "$work/tarnvell.vsix")
-for wanted in extension/package.json extension/extension.js extension/language-configuration.json \
+for wanted in extension/package.json extension/extension.js extension/settings.js extension/language-configuration.json \
     extension/syntaxes/tarnvell.tmLanguage.json extension/node_modules/vscode-languageclient/package.json; do
   if ! grep -qx "$wanted" <<<"$listing"; then
     echo "FAIL: the .vsix lacks $wanted"

@@ -1,6 +1,8 @@
 # The language server with Emacs and eglot as its client, in batch mode: tarnvell-mode opens
 # a faulty file, eglot starts `tarnvell --lsp`, the fault arrives through flymake, the quick
-# fix is applied as eglot applies code actions, and the diagnostics clear. Skipped (status
+# fix is applied as eglot applies code actions, and the diagnostics clear. Then, with point
+# just after a name, xref finds its definition and eglot-rename renames it; eldoc shows the
+# signature of a call being written; and fix all mends two faults at once. Skipped (status
 # 77) when Emacs or eglot is not installed; every wait has a timeout.
 # Usage: bash lsp_eglot.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
@@ -62,7 +64,40 @@ cat > "$work/check.el" <<'ELISP'
       (eglot--signal-textDocument/didChange)
       (wait-until "the diagnostics to clear"
                   (lambda () (flymake-start) (accept-process-output nil 0.05) (null (flymake-diagnostics))))
-      (say "diagnostics cleared"))
+      (say "diagnostics cleared")
+
+      ;; Point just after `depth' in the statement's event.
+      (goto-char (point-min)) (forward-line 2) (search-forward "?depth")
+      (dolist (xref (xref-backend-definitions 'eglot "LSP identifier at point"))
+        (let ((where (xref-item-location xref)))
+          (say "definition from a word's end: line %d column %d"
+               (xref-file-location-line where) (xref-file-location-column where))))
+      (eglot-rename "level")
+      (say "renamed from a word's end:\n%s" (buffer-substring-no-properties (point-min) (point-max)))
+      (eglot--signal-textDocument/didChange)
+
+      ;; A call being written: eldoc's signature line for the point inside it.
+      (goto-char (point-max))
+      (insert ".'b' copyto(")
+      (eglot--signal-textDocument/didChange)
+      (let ((said nil))
+        (eglot-signature-eldoc-function (lambda (text &rest _) (setq said (or text "none"))))
+        (wait-until "the signature help" (lambda () said))
+        (say "signature help: %s" (substring-no-properties said)))
+      (insert "'x').\n")
+
+      ;; Two faults, each with its fix-it, mended by one fix-all.
+      (goto-char (point-max))
+      (insert ".'c' levl+1.\n.d?(e?/f?.\n")
+      (eglot--signal-textDocument/didChange)
+      (wait-until "the two faults"
+                  (lambda () (flymake-start) (accept-process-output nil 0.05) (= 2 (length (flymake-diagnostics)))))
+      (eglot-code-actions (point-min) (point-max) "source.fixAll.tarnvell" t)
+      (say "after fix all:\n%s" (buffer-substring-no-properties (point-min) (point-max)))
+      (eglot--signal-textDocument/didChange)
+      (wait-until "the fixed faults to clear"
+                  (lambda () (flymake-start) (accept-process-output nil 0.05) (null (flymake-diagnostics))))
+      (say "fix all cleared them"))
   (when (eglot-current-server) (eglot-shutdown (eglot-current-server)))
   (with-temp-file (getenv "EMACS_OUTPUT")
     (insert (mapconcat #'identity (nreverse check-lines) "\n") "\n")))
@@ -77,6 +112,25 @@ diagnostic on line 3: tarnvell [12]: unknown name 'dpeth' (did you mean the vari
 quick fixes: Replace 'dpeth' with 'depth'
 line 3 now: .begin?[?$?]?depth+1.?.
 diagnostics cleared
+definition from a word's end: line 2 column 7
+renamed from a word's end:
+' a misspelt variable
+vars = level
+.begin?[?$?]?level+1.?.
+.'a' put(level).
+
+signature help: copyto('c'): Copies the input to the output up to and including the next character c.
+'c': the character with which the copying stops, copied too: copyto('\"') after a double quote copies the string through its closing quote; one character or one escape (\n, \t, \", \', \\) between apostrophes; a full stop cannot be written, since it ends the text
+after fix all:
+' a misspelt variable
+vars = level
+.begin?[?$?]?level+1.?.
+.'a' put(level).
+.'b' copyto('x').
+.'c' level+1.
+.d?(e?/f?)?.
+
+fix all cleared them
 EXPECTED
 
 if [ $status -ne 0 ] || ! diff -u "$work/expected.txt" "$work/got.txt"; then

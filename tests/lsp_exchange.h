@@ -64,10 +64,12 @@ inline json capabilities() {
     "textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},
     "hoverProvider":true,"documentSymbolProvider":true,"definitionProvider":true,
     "referencesProvider":true,"documentHighlightProvider":true,"renameProvider":{"prepareProvider":true},
-    "foldingRangeProvider":true,"codeActionProvider":{"codeActionKinds":["quickfix"]},
+    "foldingRangeProvider":true,"codeActionProvider":{"codeActionKinds":["quickfix","source.fixAll.tarnvell"]},
     "semanticTokensProvider":{"legend":{"tokenTypes":["keyword","variable","string","operator","function",
-      "number","comment","event"],"tokenModifiers":["declaration"]},"full":true},
-    "completionProvider":{}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
+      "number","comment","event","regexp","macro"],"tokenModifiers":["declaration"]},"full":true},
+    "completionProvider":{"triggerCharacters":["?"]},"signatureHelpProvider":{"triggerCharacters":["(",","]},
+    "selectionRangeProvider":true,"inlayHintProvider":true,
+    "diagnosticProvider":{"interFileDependencies":false,"workspaceDiagnostics":false}},"serverInfo":{"name":"tarnvell","version":"1.00"}})");
 }
 
 struct Exchange {

@@ -35,7 +35,8 @@ std::vector<json> answersOver(const std::string& text, const std::vector<json>& 
 
 // The relative tokens as absolute ones, "line:character+length type[ declaration]".
 std::vector<std::string> decoded(const json& tokens) {
-  static const char* const kTypes[] = {"keyword", "variable", "string", "operator", "function", "number", "comment", "event"};
+  static const char* const kTypes[] = {"keyword", "variable", "string", "operator", "function",
+                                       "number", "comment", "event", "regexp", "macro"};
   std::vector<std::string> list;
   const json& data = tokens.at("data");
   std::int64_t line = 0;
@@ -70,7 +71,7 @@ TEST(LspFeatures, SemanticTokensOfEachKind) {
       "1:0+4 keyword", "1:7+5 variable declaration",
       "2:0+12 keyword", "2:14+3 string", "2:18+3 string",
       "3:0+5 variable", "3:8+2 number",
-      "4:1+1 string", "4:2+2 operator", "4:4+1 string", "4:5+2 operator", "4:7+2 string", "4:9+2 operator",
+      "4:1+1 string", "4:2+2 operator", "4:4+1 string", "4:5+2 operator", "4:7+2 regexp", "4:9+2 operator",
       "4:12+5 variable", "4:18+1 number", "4:20+2 operator",
       "5:2+1 event", "5:5+2 keyword", "5:8+5 variable", "5:15+1 number", "5:18+3 function", "5:22+5 string",
       "5:30+6 function", "5:37+4 string",
@@ -86,6 +87,39 @@ TEST(LspFeatures, AnEventKeyOfSeveralBytesIsOneToken) {
   std::vector<json> answers = answersOver(".'\xC3\xA9' put(\"x\").\n", {ofDocument(2, "semanticTokens/full")});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(decoded(answers[0]), (std::vector<std::string>{"0:2+1 event", "0:5+3 function", "0:9+3 string"}));
+}
+
+// Inside a statement's text each wildcard and each escape ("??" among them) is a token of its
+// own between the runs of text, in a CR LF text as in any other; a run over two lines is two.
+TEST(LspFeatures, WildcardsAndEscapesInAStatementAreTokensOfTheirOwn) {
+  const std::vector<std::string> expected = {
+      "0:1+1 string", "0:2+2 macro", "0:4+1 string", "0:5+2 regexp", "0:7+1 string", "0:8+3 regexp",
+      "0:11+1 string", "0:12+2 macro", "0:14+2 macro", "0:16+1 string", "1:0+1 string", "1:1+2 operator"};
+  for (std::string lineEnd : {"\n", "\r\n"}) {
+    std::vector<json> answers =
+        answersOver(".a??b?*c...d\\n\\\"e" + lineEnd + "x?." + lineEnd, {ofDocument(2, "semanticTokens/full")});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(decoded(answers[0]), expected) << (lineEnd == "\n" ? "LF" : "CR LF");
+  }
+}
+
+// A statement is listed by its first line as the file writes it, the blanks that end it aside.
+TEST(LspFeatures, StatementSymbolsAreNamedByTheirSourceText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {".printf(\"?$\\n\"?.\n", "printf(\"?$\\n\"?."},
+      {".a\\tb\tc?.\n", "a\\tb\tc?."},
+      {".x??y?.\n", "x??y?."},
+      {".?(a?/b?)?.\n", "?(a?/b?)?."},
+      {".?[a?]b?.\n", "?[a?]b?."},
+      {".first \t\r\nsecond?.\r\n", "first"},
+      {".\nsecond?.\n", "."},
+  };
+  for (const auto& [text, name] : cases) {
+    std::vector<json> answers = answersOver(text, {ofDocument(2, "documentSymbol")});
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].size(), 1u) << text;
+    EXPECT_EQ(answers[0][0]["name"], name) << text;
+  }
 }
 
 TEST(LspFeatures, FoldingRanges) {
@@ -235,7 +269,7 @@ TEST(LspFeatures, BelowAFaultEveryFeatureGoesOn) {
   ASSERT_EQ(answers.size(), 5u);
   json names = json::array();
   for (const json& symbol : answers[0]) names.push_back(symbol["name"]);
-  EXPECT_EQ(names, json({"vars", "after", "'z'"}));
+  EXPECT_EQ(names, json({"vars", "after?depth+1.?.", "'z'"}));
   EXPECT_EQ(answers[1]["contents"]["value"], "```text\nafter\u25BA?1\n```");
   EXPECT_EQ(answers[2], json::parse(R"([{"startLine":3,"endLine":4,"kind":"comment"},{"startLine":5,"endLine":6}])"));
   EXPECT_EQ(decoded(answers[3]),

@@ -1,6 +1,8 @@
 -- A real editor as the client: Neovim starts `tarnvell --lsp` on a faulty file, waits for the
--- diagnostics, edits the fault away, waits for them to clear, asks for a hover and for the
--- document symbols, and writes what it got to $LSP_OUTPUT. Every wait has a timeout.
+-- diagnostics, edits the fault away, waits for them to clear, asks for a hover, the document
+-- symbols, the signature help of a call (as Neovim's own handler shows it), selection
+-- ranges, pulled diagnostics and inlay hints, and writes what it got to $LSP_OUTPUT. Every
+-- wait has a timeout.
 local binary = os.getenv("TARNVELL_BINARY")
 local file = os.getenv("LSP_FILE")
 local output = assert(io.open(os.getenv("LSP_OUTPUT"), "w"))
@@ -49,6 +51,38 @@ local function main()
     end
   end
   list(symbols.result, "")
+
+  local function ask(method, params)
+    params.textDocument = document
+    local answer = client.request_sync(method, params, timeout, buffer)
+    assert(answer and not answer.err, "no answer to " .. method)
+    return answer.result
+  end
+
+  -- Inside the call on line 4, just after "put(".
+  local help = ask("textDocument/signatureHelp", { position = { line = 3, character = 9 } })
+  local lines = vim.lsp.util.convert_signature_help_to_markdown_lines(help, "tarnvell", { "(", "," })
+  say("signature help:")
+  for _, line in ipairs(lines) do say("  " .. line) end
+
+  local ranges = ask("textDocument/selectionRange", { positions = { { line = 2, character = 9 } } })
+  local chain = {}
+  local at = ranges[1]
+  while at do
+    table.insert(chain, string.format("%d:%d-%d:%d", at.range.start.line, at.range.start.character,
+      at.range["end"].line, at.range["end"].character))
+    at = at.parent
+  end
+  say("selection ranges: " .. table.concat(chain, " "))
+
+  local pulled = ask("textDocument/diagnostic", {})
+  say(string.format("pulled diagnostics: %s, %d items", pulled.kind, #pulled.items))
+
+  local hints = ask("textDocument/inlayHint",
+    { range = { start = { line = 0, character = 0 }, ["end"] = { line = 4, character = 0 } } })
+  for _, hint in ipairs(hints) do
+    say(string.format("inlay hint %d:%d %s", hint.position.line, hint.position.character, hint.label))
+  end
 
   client.stop()
   vim.wait(timeout, function() return client.is_stopped() end, 20)

@@ -1,4 +1,4 @@
-// Byte offsets to the protocol's positions and back: lines end at line feeds, characters are
+// Byte offsets to the protocol's positions and back: lines end at LF, CR LF or CR, characters are
 // UTF-16 code units (a four-byte sequence is two), a byte that is not UTF-8 is one.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@ TEST(LspPositions, OffsetsBecomeUtf16Positions) {
       {"\xE2\x82x", 2, {0, 2}},           // a cut sequence: each byte one unit
       {"a\r\nb", 1, {0, 1}},              // CR LF: the line ends at the LF
       {"a\r\nb", 3, {1, 0}},
-      {"a\rb", 2, {0, 2}},                // a lone CR is a character
+      {"a\rb", 2, {1, 0}},                // a lone CR ends a line too
+      {"a\rb", 1, {0, 1}},
+      {"a\r\rb", 2, {1, 0}},              // CR CR: two line ends
       {"\tx", 1, {0, 1}},                 // a tab is one unit, whatever its column
       {"ab", 9, {0, 2}},                  // past the end: the end
   };
@@ -48,6 +50,17 @@ TEST(LspPositions, PositionsOutsideTheTextAreClamped) {
   EXPECT_EQ(lines.offset({9, 0}), 6u);    // past the last line: the end
   EXPECT_EQ(lines.offset({2, 0}), 6u);    // the empty line after the last line feed
   EXPECT_EQ(lines.offset({-1, 5}), 0u);
+}
+
+TEST(LspPositions, ALineEndsBeforeItsBreak) {
+  LineIndex lines("a\r\nb\rc\n");
+  EXPECT_EQ(lines.lineEnd(0), 1u);
+  EXPECT_EQ(lines.lineEnd(1), 4u);
+  EXPECT_EQ(lines.lineEnd(2), 6u);
+  EXPECT_EQ(lines.offset({0, 9}), 1u);           // past the line's end: before its CR LF
+  EXPECT_EQ(lines.offset({1, 9}), 4u);           // before its CR
+  EXPECT_EQ(lines.position(2), (Position{0, 1}));  // the LF of a CR LF: the line's end
+  EXPECT_EQ(lines.position(5), (Position{2, 0}));
 }
 
 TEST(LspPositions, AnOffsetInsideASequenceIsItsStart) {

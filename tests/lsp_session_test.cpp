@@ -87,7 +87,9 @@ TEST(LspSession, UnknownAndMalformedMessages) {
        {{initialize(), request(2, "textDocument/hover", {{"textDocument", 3}}),
          notification("textDocument/didOpen", {{"textDocument", {{"uri", kUri}}}})}},
        {result(1, capabilities()),
-        error(2, rpc::InvalidParams, "the parameters of textDocument/hover are not as expected")},
+        error(2, rpc::InvalidParams, "the parameters of textDocument/hover are not as expected"),
+        notification("window/showMessage",
+                     {{"type", 1}, {"message", "the parameters of textDocument/didOpen are not as expected, so it was not applied"}})},
        std::nullopt},
       {"a document that is not open",
        {{initialize(), at(2, "hover", 0, 0), at(3, "completion", 0, 0), at(4, "definition", 0, 0),
@@ -190,24 +192,32 @@ TEST(LspSession, HoverDefinitionSymbolsCompletion) {
   const json variableHover = {{"contents", markdown("`depth`: variable 2, declared on line 2")}};
   const json toDeclaration = {{"uri", kUri}, {"range", range(1, 7, 12)}};
   const json inActionText = json::parse(R"x([
-    {"label":"tabs","kind":6,"detail":"variable 0"},
-    {"label":"spaces","kind":6,"detail":"variable 1"},
-    {"label":"depth","kind":6,"detail":"variable 2"},
-    {"label":"put","kind":3,"detail":"put(\"text\") or put(variable)"},
-    {"label":"outgoback","kind":3,"detail":"outgoback(number)"},
-    {"label":"copyuntil","kind":3,"detail":"copyuntil('c')"},
-    {"label":"copyto","kind":3,"detail":"copyto('c')"},
-    {"label":"outdeltabs","kind":3,"detail":"outdeltabs()"},
-    {"label":"outdelspaces","kind":3,"detail":"outdelspaces()"},
-    {"label":"outdelseparates","kind":3,"detail":"outdelseparates()"},
-    {"label":"if","kind":3,"detail":"if(variable = number)< ... >"}])x");
+    {"label":"tabs","kind":6,"detail":"variable 0","documentation":"A built-in variable."},
+    {"label":"spaces","kind":6,"detail":"variable 1","documentation":"A built-in variable."},
+    {"label":"depth","kind":6,"detail":"variable 2","documentation":"A variable declared on line 2."},
+    {"label":"put","kind":3,"detail":"put(\"text\") or put(variable)",
+     "documentation":"Writes the text to the output, or the variable's value in decimal."},
+    {"label":"outgoback","kind":3,"detail":"outgoback(number)",
+     "documentation":"Goes back in the output, so that what is written next stands there."},
+    {"label":"copyuntil","kind":3,"detail":"copyuntil('c')",
+     "documentation":"Copies the input to the output up to the next character c, which is not copied."},
+    {"label":"copyto","kind":3,"detail":"copyto('c')",
+     "documentation":"Copies the input to the output up to and including the next character c."},
+    {"label":"outdeltabs","kind":3,"detail":"outdeltabs()",
+     "documentation":"Deletes the tabs that stand just before the cursor in the output."},
+    {"label":"outdelspaces","kind":3,"detail":"outdelspaces()",
+     "documentation":"Deletes the spaces that stand just before the cursor in the output."},
+    {"label":"outdelseparates","kind":3,"detail":"outdelseparates()",
+     "documentation":"Deletes the blanks (spaces, tabs and line ends) that stand just before the cursor in the output."},
+    {"label":"if","kind":14,"detail":"if(variable = number)< ... >",
+     "documentation":"Carries the actions between < and > out only when the conditions hold."}])x");
   // Each replaces the word typed so far: here none.
   json completions = inActionText;
   for (json& item : completions) item["textEdit"] = {{"range", range(3, 9, 9)}, {"newText", item["label"]}};
   const json symbols = {
       {{"name", "vars"}, {"kind", 7}, {"range", span(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 4)},
        {"children", {{{"name", "depth"}, {"kind", 13}, {"range", range(1, 7, 12)}, {"selectionRange", range(1, 7, 12)}}}}},
-      {{"name", "begin"}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
+      {{"name", "begin?[?$?]?depth+1.?."}, {"kind", 12}, {"range", span(2, 0, 3, 0)}, {"selectionRange", range(2, 0, 23)}},
       {{"name", "'a'"}, {"kind", 24}, {"range", range(3, 0, 16)}, {"selectionRange", range(3, 0, 16)}},
   };
 

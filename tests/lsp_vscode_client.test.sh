@@ -1,6 +1,8 @@
 # The language server with the VS Code client's protocol libraries under node: a faulty file
 # opened, its diagnostics awaited, a quick fix applied and the diagnostics cleared
-# (editors/vscode/test/client.test.js). Skipped (status 77) when node or npm is not installed.
+# (editors/vscode/test/client.test.js); then every announced capability asked for once and
+# its answer checked against the protocol's types (tests/lsp_vscode_shapes.js). Skipped
+# (status 77) when node or npm is not installed, or when the npm registry cannot be reached.
 # Usage: bash lsp_vscode_client.test.sh <tarnvell-binary> <source-dir> <build-dir>
 set -u
 
@@ -16,11 +18,9 @@ work=$(mktemp -d /tmp/tarnvell-vscode-client.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/vscode/test"
 cp "$source_dir/editors/vscode/package.json" "$source_dir/editors/vscode/package-lock.json" "$work/vscode/"
-cp "$source_dir/editors/vscode/test/client.test.js" "$work/vscode/test/"
+cp "$source_dir/editors/vscode/test/client.test.js" "$source_dir/tests/lsp_vscode_shapes.js" "$work/vscode/test/"
 cd "$work/vscode" || exit 1
-if ! npm ci --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1; then
-  echo "FAIL: npm ci"
-  cat "$work/npm.log"
-  exit 1
-fi
-TARNVELL_BINARY=$binary timeout 60 node test/client.test.js
+source "$source_dir/tests/npm_ci.sh"
+npm_ci "$work/npm.log"
+TARNVELL_BINARY=$binary timeout 60 node test/client.test.js || exit 1
+TARNVELL_BINARY=$binary timeout 60 node test/lsp_vscode_shapes.js

@@ -56,14 +56,83 @@ description=$(field Description)
 [ "$(printf '%s\n' "$description" | wc -l)" -gt 1 ] || fail "no long description"
 echo "package: ok"
 
+# A package that installs must start: its Depends: names every shared library the program
+# loads. The package is unpacked into a root that holds the packages its Depends: names (and
+# theirs), copied from this machine, and nothing else: a library left out of Depends: (such as
+# libutf8proc) is missing there, and the program cannot start. Then the package is made again
+# where dpkg-shlibdeps cannot be found: cpack must fail and leave no package.
+skipped=()
+if grep -qE '^TARNVELL_(STATIC|SANITIZE|THREAD_SANITIZE):BOOL=ON$' "$build/CMakeCache.txt"; then
+  skipped+=("the Depends: checks are of the plain dynamic build; this one is static or sanitized")
+else
+  grep -q 'libutf8proc' <<< "$(field Depends)" || fail "Depends: does not name libutf8proc: '$(field Depends)'"
+  if [ "$(id -u)" -ne 0 ] || ! command -v chroot > /dev/null || ! command -v dpkg-query > /dev/null; then
+    skipped+=("the package's start in a root of its Depends: alone needs root, chroot and dpkg-query")
+  else
+    root=$work/root
+    mkdir -p "$root/usr"
+    # The system's own layout of /bin, /lib and the like (links into /usr on Debian 12).
+    for top in /bin /lib /lib32 /lib64 /sbin; do
+      if [ -L "$top" ]; then
+        cp -a "$top" "$root$top"
+        mkdir -p "$root/$(readlink "$top")"
+      fi
+    done
+    names() { sed 's/([^)]*)//g; s/|[^,]*//g' | tr ',' '\n' | sed 's/:any//; s/[[:space:]]//g; /^$/d'; }
+    todo=$(field Depends | names)
+    seen=" "
+    while [ -n "$todo" ]; do
+      next=
+      for name in $todo; do
+        [[ $seen == *" $name "* ]] && continue
+        seen+="$name "
+        dpkg-query -W "$name" > /dev/null 2>&1 || fail "Depends: names $name, which is not installed here"
+        dpkg-query -L "$name" | while IFS= read -r path; do
+          case $path in /lib*|/usr/lib*) ;; *) continue ;; esac
+          if [ -L "$path" ] || [ -f "$path" ]; then
+            mkdir -p "$root$(dirname "$path")" && cp -a "$path" "$root$path"
+          fi
+        done
+        next+=" $(dpkg-query -W -f='${Depends},${Pre-Depends}' "$name" | names | tr '\n' ' ')"
+      done
+      todo=$next
+      [ -n "${todo// /}" ] || todo=
+    done
+    dpkg-deb -x "$package" "$root"
+    version=$(chroot "$root" /usr/bin/tarnvell --version 2>&1) ||
+      fail "the packaged program does not start in a root of its Depends: ($(field Depends)): $version"
+    [ "$(head -n 1 <<< "$version")" = "tarnvell 1.00" ] || fail "tarnvell --version in the root: $version"
+    echo "start in a root of its Depends: alone: ok"
+  fi
+  if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null || ! shlibdeps=$(command -v dpkg-shlibdeps); then
+    skipped+=("hiding dpkg-shlibdeps from cpack needs root, unshare and dpkg-shlibdeps itself")
+  elif ! namespace=$(unshare -m true 2>&1); then
+    # (in a chroot, say, whose root is no mount point)
+    skipped+=("hiding dpkg-shlibdeps from cpack needs a mount namespace of its own: $namespace")
+  else
+    # In a mount namespace of its own, dpkg-shlibdeps is an empty file that cannot be run.
+    : > "$work/not-a-program"
+    status=0
+    (cd "$work" && unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+      "$work/not-a-program" "$shlibdeps" cpack -G DEB -B "$work/without" --config "$build/CPackConfig.cmake") \
+      > "$work/without.log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || { cat "$work/without.log"; fail "cpack without dpkg-shlibdeps ended with 0"; }
+    grep -q 'dpkg-shlibdeps is not installed' "$work/without.log" ||
+      { cat "$work/without.log"; fail "cpack without dpkg-shlibdeps did not say why it failed"; }
+    left=("$work"/without/tarnvell_*.deb)
+    [ ${#left[@]} -eq 0 ] || fail "cpack without dpkg-shlibdeps left ${left[*]}"
+    echo "no package without dpkg-shlibdeps: ok"
+  fi
+fi
+
 # lintian, as a distribution runs it: no error, and every warning it still gives is explained
-# in the README's section on the Debian package.
+# in the section on the Debian package of docs/development.md.
 if ! command -v lintian > /dev/null; then
-  echo "SKIP: lintian is not installed (the checks above passed)"
+  printf 'SKIP: %s\n' "${skipped[@]}" "lintian is not installed (the checks above passed)"
   exit 77
 fi
 if grep -qE '^TARNVELL_(STATIC|SANITIZE|THREAD_SANITIZE):BOOL=ON$' "$build/CMakeCache.txt"; then
-  echo "SKIP: lintian judges the plain dynamic build; this one is static or sanitized"
+  printf 'SKIP: %s\n' "${skipped[@]}" "lintian judges the plain dynamic build; this one is static or sanitized"
   exit 77
 fi
 status=0
@@ -72,8 +141,12 @@ lintian --fail-on error --tag-display-limit 0 "$package" > "$work/lintian.log" \
 cat "$work/lintian.log"
 grep -v 'running with root privileges' "$work/lintian.errors" || true
 [ "$status" -eq 0 ] && ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
-section=$(sed -n '/^## Building a Debian package/,/^## /p' "$2/README.md")
+section=$(sed -n '/^## Building a Debian package/,/^## /p' "$2/docs/development.md")
 for tag in $(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$work/lintian.log" | sort -u); do
-  grep -qF "$tag" <<< "$section" || fail "the README does not explain lintian's warning $tag"
+  grep -qF "$tag" <<< "$section" || fail "docs/development.md does not explain lintian's warning $tag"
 done
 echo "lintian: no error"
+if [ ${#skipped[@]} -gt 0 ]; then
+  printf 'SKIP: %s\n' "${skipped[@]}"
+  exit 77
+fi

@@ -1,4 +1,4 @@
-# The README's Neovim set-up as written: its init.lua (the same as the manual page's) is
+# The Neovim set-up of docs/development.md as written: its init.lua (the same as the manual page's) is
 # Neovim's only configuration, `tarnvell` is found on the PATH, and opening a faulty .def file
 # shows the checker's diagnostic, then a second .def file gets one too, with no error message
 # on the way. Skipped (status 77) when Neovim is not installed.
@@ -19,15 +19,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/config/nvim" "$work/data" "$work/state" "$work/cache" "$work/bin"
 ln -s "$binary" "$work/bin/tarnvell"
 
-# The lua block after the README's line that begins with "Neovim", and the EX block after the
-# manual page's, its escapes undone.
-sed -n '/^Neovim (/,/^```$/p' "$source_dir/README.md" | sed '1,/^```lua$/d; /^```$/,$d' \
+# The lua block after the line of docs/development.md that begins with "Neovim", and the EX
+# block after the manual page's, its escapes undone.
+sed -n '/^Neovim (/,/^```$/p' "$source_dir/docs/development.md" | sed '1,/^```lua$/d; /^```$/,$d' \
   > "$work/config/nvim/init.lua"
-[ -s "$work/config/nvim/init.lua" ] || fail "no Neovim snippet in the README"
+[ -s "$work/config/nvim/init.lua" ] || fail "no Neovim snippet in docs/development.md"
 sed -n '/^Neovim (/,/^\.EE$/p' "$source_dir/man/tarnvell.1" | sed '1,/^\.EX$/d; /^\.EE$/,$d' |
   sed 's/\\-/-/g; s/\\e/\\/g' > "$work/man.lua"
 diff -u "$work/config/nvim/init.lua" "$work/man.lua" ||
-  fail "the manual page's Neovim snippet differs from the README's"
+  fail "the manual page's Neovim snippet differs from docs/development.md's"
 
 printf 'vars = depth\n.begin?[?$?]?dpth+1.?.\n' > "$work/one.def"
 printf 'tabs = 4\n x\n' > "$work/two.def"
@@ -68,6 +68,6 @@ messages: "
 if [ $status -ne 0 ] || [ "$(cat "$work/got.txt" 2>/dev/null)" != "$expected" ]; then
   echo "nvim ended with status $status; got:"
   cat "$work/got.txt" "$work/nvim.log" 2>/dev/null
-  fail "the README's Neovim set-up does not show the diagnostics as expected"
+  fail "the Neovim set-up of docs/development.md does not show the diagnostics as expected"
 fi
 echo "PASS"

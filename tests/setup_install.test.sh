@@ -68,21 +68,21 @@ grep -vxF -e "$first_build" -e "$first_test" <<< "$all_list" > "$work/present"
 run build 0
 [ "$status" -eq 0 ] || fail "build ended with $status: $(cat "$work/out")"
 [ "$(calls)" = "apt-get update -qq (as 0)
-apt-get install -y -qq $first_build (as 0)" ] || fail "build called: $(calls)"
+apt-get install -y -qq --no-install-recommends $first_build (as 0)" ] || fail "build called: $(calls)"
 run test 0
-[ "$(calls | tail -n 1)" = "apt-get install -y -qq $first_build $first_test (as 0)" ] ||
+[ "$(calls | tail -n 1)" = "apt-get install -y -qq --no-install-recommends $first_build $first_test (as 0)" ] ||
   fail "test called: $(calls)"
 
 # A package that an installed one provides counts as there.
 echo "installed $first_test (= 1.0), other" > "$work/provides"
 run test 0
-[ "$(calls | tail -n 1)" = "apt-get install -y -qq $first_build (as 0)" ] ||
+[ "$(calls | tail -n 1)" = "apt-get install -y -qq --no-install-recommends $first_build (as 0)" ] ||
   fail "with $first_test provided, test called: $(calls)"
 echo "installed " > "$work/provides"
 
 # Not root: through sudo when there is one; without it, the missing packages are named.
 run test 1000
-[ "$status" -eq 0 ] && [ "$(calls | tail -n 1)" = "apt-get install -y -qq $first_build $first_test (as 0)" ] ||
+[ "$status" -eq 0 ] && [ "$(calls | tail -n 1)" = "apt-get install -y -qq --no-install-recommends $first_build $first_test (as 0)" ] ||
   fail "without root, through sudo: $(calls)"
 run test 1000 nosudo
 [ "$status" -eq 1 ] && [ -z "$(calls)" ] && grep -qF "$first_build $first_test" "$work/out" ||

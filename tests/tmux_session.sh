@@ -1,7 +1,7 @@
 # What the tmux tests share, sourced after `set -u`: an 80x25 tmux server of the test's own on
 # a socket in a fresh temporary folder ($work, removed at the end), the screen read back, and
 # waits that fail with the screen shown. The caller names its session in $session first.
-# Exits with 77 (skipped) when tmux is not installed.
+# Exits with 77 (skipped) when tmux is not installed or cannot start a window.
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
   exit 77
@@ -26,6 +26,13 @@ cleanup() {
 trap cleanup EXIT
 
 capture() { tm capture-pane -p -t "$session"; }
+
+# A tmux that cannot open a window here (no usable pseudo-terminal, say) skips the test.
+if ! probe=$(tm new-session -d -s probe -x 80 -y 25 "sleep 60" 2>&1); then
+  echo "SKIP: tmux cannot start a window here: ${probe:-no reason given}"
+  exit 77
+fi
+tm kill-session -t probe >/dev/null 2>&1
 
 fail() {
   echo "FAIL: $1"

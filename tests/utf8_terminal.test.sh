@@ -61,9 +61,13 @@ run_in "with --charset=cp437" "LANG=C.UTF-8 ./tarnvell --charset=cp437 t.def" \
 # as the glyphs of its bytes, the link mark as a triangle; in a UTF-8 locale 日 stays itself.
 printf 'onelinecomm ="\x1b[31mR"\n.a\x1b[2J\xc2\x9b' >"$work/esc.def"
 printf '1m\x9b2m\xe6\x97\xa5?(b?/c?)?.\n' >>"$work/esc.def"
+plain_runs=0
 plain_run() {  # <description> <command line> <comment line> <page's first row> <second row>
-  type_line "clear; $2; echo done"
-  wait_until "the end, $1" eval 'capture | grep -qx done'
+  # Each run ends with a mark of its own: the last run's mark may still be on the screen
+  # before the shell has read the `clear`.
+  plain_runs=$((plain_runs + 1))
+  type_line "clear; $2; echo done-$plain_runs"
+  wait_until "the end, $1" eval 'capture | grep -qx "done-$plain_runs"'
   capture | grep -qxF "$3" || fail "the listing's comment line, $1"
   capture | grep -A1 -xF "$4" | tail -1 | grep -qxF "$5" || fail "the page, $1"
 }

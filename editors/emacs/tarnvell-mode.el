@@ -11,13 +11,28 @@
 ;; `M-x compile' with `tarnvell --check FILE' jump to every report, and registers
 ;; `tarnvell --lsp' as the file's language server for eglot.
 ;;
+;; The items are the file's outline: a comment line heads a part of the file, and every other
+;; item is a heading below it, whose continuation lines are its body.  `outline-minor-mode'
+;; folds them (`outline-hide-body' leaves each item's first line, `outline-hide-sublevels' 1
+;; the comment lines alone), and `imenu' lists the settings, variables, statements and
+;; events; with eglot on, the language server gives imenu its outline instead.
+;;
 ;;   (add-to-list 'load-path "/path/to/editors/emacs")
 ;;   (require 'tarnvell-mode)
 ;;   (add-hook 'tarnvell-mode-hook #'eglot-ensure)   ; the language server, if wanted
+;;   (add-hook 'tarnvell-mode-hook #'outline-minor-mode)   ; folding, if wanted
+;;
+;; The server asks the editor for its settings, the section `tarnvell': the warnings shown (the
+;; checker's -W names, in order) and the most faults reported in a file.  With eglot, give
+;; them in a project's .dir-locals.el:
+;;
+;;   ((tarnvell-mode . ((eglot-workspace-configuration
+;;                       . (:tarnvell (:warnings ["no-unused-variable"] :maxErrors 10))))))
 
 ;;; Code:
 
 (require 'compile)
+(require 'subr-x)
 (defvar eglot-server-programs)
 
 (defgroup tarnvell nil
@@ -54,6 +69,46 @@
     (,(regexp-opt tarnvell-action-functions 'symbols) . font-lock-function-name-face))
   "What `tarnvell-mode' colours, line by line.")
 
+(defconst tarnvell-item-regexp "'\\|\\.\\|[[:alnum:]_]"
+  "What begins an item, at the start of a line.
+A line that begins otherwise (with a blank) continues the item before it.")
+
+(defun tarnvell-outline-level ()
+  "The outline level of the item at point: 1 for a comment line, 2 for any other."
+  (if (eq (char-after) ?') 1 2))
+
+(defun tarnvell-imenu-index ()
+  "The imenu index of the buffer, from its lines.
+It lists the string settings and the variables that are set, the variables that
+vars lines declare, the keyword statements by their text up to the first pattern
+command (or their first line, when they begin with one), and the event
+definitions by their keys."
+  (let ((settings nil) (variables nil) (statements nil) (events nil))
+    (save-excursion
+      (save-match-data
+        (goto-char (point-min))
+        (while (not (eobp))
+          (cond
+           ((looking-at "vars\\_>[ \t]*=\\(.*\\)$")
+            (let ((end (match-end 1)))
+              (goto-char (match-beginning 1))
+              (while (re-search-forward "[[:alnum:]_]+" end t)
+                (push (cons (match-string-no-properties 0) (match-beginning 0)) variables))))
+           ((looking-at "\\([[:alnum:]_]+\\)[ \t]*=")
+            (push (cons (match-string-no-properties 1) (point)) settings))
+           ((looking-at "\\.'\\(.\\)")
+            (push (cons (format "'%s'" (match-string-no-properties 1)) (point)) events))
+           ((looking-at "\\.\\([^?\n]*\\)\\(.*?\\)\\(?:\\?\\.\\)?$")
+            ;; A statement that begins with a pattern command is named by its first line.
+            (let ((text (string-trim (match-string-no-properties 1))))
+              (push (cons (if (string-empty-p text) (match-string-no-properties 2) text) (point))
+                    statements))))
+          (forward-line 1))))
+    (delq nil (list (and settings (cons "Settings" (nreverse settings)))
+                    (and variables (cons "Variables" (nreverse variables)))
+                    (and statements (cons "Statements" (nreverse statements)))
+                    (and events (cons "Events" (nreverse events)))))))
+
 (defvar tarnvell-mode-syntax-table
   (let ((table (make-syntax-table)))
     ;; Quotes delimit nothing by themselves: a pattern's text holds them as literal
@@ -72,6 +127,9 @@
   (setq-local comment-start "'")
   (setq-local comment-start-skip "^'+ *")
   (setq-local comment-end "")
+  (setq-local outline-regexp tarnvell-item-regexp)
+  (setq-local outline-level #'tarnvell-outline-level)
+  (setq-local imenu-create-index-function #'tarnvell-imenu-index)
   (setq-local compile-command
               (concat tarnvell-program " --check --max-errors=0 "
                       (if buffer-file-name (shell-quote-argument (file-name-nondirectory buffer-file-name)) ""))))

@@ -9,16 +9,19 @@ set cpo&vim
 
 syntax sync fromstart
 
-" Items: each begins in the first column.
+" Items: each begins in the first column. Each setting line's rest is a match to the line's
+" end, so that nothing inside it (a quoted value that closes at the end, say) carries it on
+" into the next line. A line of any other name sets a variable; the keywords come later, so
+" that they win.
 syntax match tarnvellComment "^'.*$" contains=@Spell
+syntax match tarnvellValueLine "^\w\+" nextgroup=tarnvellValueRest
 syntax match tarnvellSetting "^\%(stringchar\|onelinecomm\|startblockcomm\|endblockcomm\|endstatement\|startblock\|endblock\|duplicate\)\>" nextgroup=tarnvellSettingRest
-syntax region tarnvellSettingRest start="" end="$" contained oneline contains=tarnvellValue,tarnvellAssign
+syntax match tarnvellSettingRest ".*" contained contains=tarnvellValue,tarnvellAssign
 syntax region tarnvellValue start=+"+ skip=+\\.+ end=+"\|$+ contained oneline contains=tarnvellEscape
 syntax match tarnvellVars "^vars\>" nextgroup=tarnvellVarsRest
-syntax region tarnvellVarsRest start="" end="$" contained oneline contains=tarnvellDeclared,tarnvellAssign
+syntax match tarnvellVarsRest ".*" contained contains=tarnvellDeclared,tarnvellAssign
 syntax match tarnvellDeclared "\w\+" contained
-syntax match tarnvellValueLine "^\%(tabs\|spaces\)\>" nextgroup=tarnvellValueRest
-syntax region tarnvellValueRest start="" end="$" contained oneline contains=tarnvellNumber,tarnvellAssign
+syntax match tarnvellValueRest ".*" contained contains=tarnvellNumber,tarnvellAssign
 syntax match tarnvellAssign "=" contained
 
 " A keyword statement: from a '.' in the first column to its "?.".

@@ -6,24 +6,10 @@
 const fs = require("fs");
 const path = require("path");
 const assert = require("assert");
-const oniguruma = require("vscode-oniguruma");
 const textmate = require("vscode-textmate");
+const { loadGrammar } = require("./textmate");
 
 const root = process.env.TARNVELL_SOURCE_DIR || path.join(__dirname, "..", "..", "..");
-const grammarPath = path.join(__dirname, "..", "syntaxes", "tarnvell.tmLanguage.json");
-
-async function loadGrammar() {
-  const wasm = fs.readFileSync(path.join(path.dirname(require.resolve("vscode-oniguruma")), "onig.wasm"));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async () => textmate.parseRawGrammar(fs.readFileSync(grammarPath, "utf8"), grammarPath),
-  });
-  return registry.loadGrammar("source.tarnvell");
-}
 
 // Every token of a text: line (from 1), text, scopes.
 function tokenize(grammar, text) {
