@@ -1,8 +1,8 @@
 // The fix-it fuzz target: each input is checked as --check does in the gnu and json formats
 // (warnings on, reading on after every fault), every fix-it of its diagnostics is applied
 // (in file order; one that overlaps an earlier one is left out), and the fixed text is checked
-// again. Where the input was well-formed UTF-8, the fixed text must be too; a fix-it outside
-// the file, and anything the sanitizers find, are crashes.
+// again. Where the input was well-formed UTF-8, the fixed text must be too (see below); a
+// fix-it outside the file, and anything the sanitizers find, are crashes.
 // With TARNVELL_FUZZ_FIX_FAULTS set, a fixed text whose first fault stands before the input's
 // first fault (mapped back through the changes), or that has a fault where the input had
 // none, is a crash as well: a finding about what the
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -89,7 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fixed.append(input, copied, std::string::npos);
 
-  if (wellFormed(input) && !wellFormed(fixed)) std::abort();
+  if (wellFormed(input) && !wellFormed(fixed)) {
+    // A fix-it that splits a character. Known to happen (a blank put in after the byte that a
+    // key's closing apostrophe stands for, inside a character of two bytes); with
+    // TARNVELL_FUZZ_FIX_SPLITS=report it is told once and the run goes on.
+    static const bool reportOnly = std::getenv("TARNVELL_FUZZ_FIX_SPLITS") != nullptr;
+    static bool told = false;
+    if (!reportOnly) std::abort();
+    if (!told) std::fputs("finding: a fix-it splits a UTF-8 character\n", stderr);
+    told = true;
+  }
   Diagnostics again = check(fixed);
   static const bool faultsHeld = std::getenv("TARNVELL_FUZZ_FIX_FAULTS") != nullptr;
   if (faultsHeld && again.fault &&

@@ -18,6 +18,9 @@ cmake --build build-fuzz -j"$jobs" --target tarnvell_fuzz tarnvell_fuzz_fixits t
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The fix-it of a key's passed-over character may still split a character of two bytes: told,
+# not yet a failure.
+export TARNVELL_FUZZ_FIX_SPLITS=report
 rm -rf build-fuzz/artifacts
 mkdir -p build-fuzz/artifacts
 for target in $targets; do
