@@ -318,7 +318,7 @@ bounds() {
   for f in "cat /dev/zero" "tr '\\0' x </dev/zero"; do
     read -r _ _ _ r s < <("$measure" timeout 60 bash -c "ulimit -v 524288; $f | '$program' -c -")
     x=$(calc "$r/1024")
-    figure "$f | -c -, ulimit -v 512 MB: peak MB (status $s)" "$x" "255, ends" "$(holds "$s == 255")"
+    figure "${f%% *} endless | -c -, ulimit -v 512M: MB, st. $s" "$x" "255, ends" "$(holds "$s == 255")"
   done
   for f in "$q" "$kw"; do
     read -r _ _ _ r s < <("$measure" "$program" -c "$f")
@@ -328,7 +328,7 @@ bounds() {
   for f in gnu json; do
     read -r _ _ _ r s < <("$measure" "$program" -c --max-errors=0 --format=$f "$many")
     x=$(calc "$r/1024")
-    figure "5.5 million faults, --max-errors=0 $f: peak MB" "$x" "< 64" "$(holds "$x < 64")"
+    figure "5.5M faults, --max-errors=0 $f: peak MB" "$x" "< 64" "$(holds "$x < 64")"
   done
 }
 

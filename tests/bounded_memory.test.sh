@@ -10,7 +10,7 @@ trap 'rm -rf "$dir"' EXIT
 failed=0
 
 # A build with sanitizers reserves more address space than any of these limits.
-if ! (ulimit -v 98304 && echo "tabs = 1" | "$bin" -j1 -c - >/dev/null 2>&1); then
+if ! (ulimit -v 98304 && echo "tabs = 1" | "$bin" -j1 -c - >/dev/null 2>&1) 2>/dev/null; then
   echo "SKIP: the program does not run under a limit of address space (a sanitizer build?)"
   exit 77
 fi
