@@ -52,6 +52,9 @@ struct FixIt {
   // Where it goes when that is not the place of its fault or warning (line 0: it is there).
   std::int64_t line = 0;
   std::int64_t column = 0;
+  // Whether the file with it (and with the fix-its of every other diagnostic that has this
+  // set) was checked and found to mend the fault and keep the file's items as they stand.
+  bool machineApplicable = false;
 };
 
 // A fault of a file.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/utf8_text.h"
+#include "diag/extent.h"
 #include "diag/plain_message.h"
 
 namespace tarnvell {
@@ -39,7 +40,7 @@ std::string gnuFileName(std::string_view name) {
 
 static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place& place,
                             std::string_view severity, std::string_view message,
-                            std::string_view warningName) {
+                            std::string_view warningName, std::size_t extent) {
   sink.writeForeign(gnuFileName(name));
   sink.write(':');
   sink.writeNumber(place.line);
@@ -65,7 +66,16 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
   sink.write("| ");
   ShownAs shown = sink.utf8() ? ShownAs::Marked : sink.terminal() ? ShownAs::ByteGlyphs : ShownAs::Written;
   sink.write(caretPadding(place.sourceLine, place.indexInLine, shown));
-  sink.write("^\n");
+  // The caret stands at the extent's start, and '~' under the rest of it, as wide as the
+  // terminal shows it.
+  std::int64_t columns = endOf(place, extent).column - place.column;
+  if (shown != ShownAs::Written) {
+    std::string_view covered = std::string_view(place.sourceLine).substr(std::min(place.indexInLine, place.sourceLine.size()), extent);
+    columns = static_cast<std::int64_t>(caretPadding(covered, covered.size(), shown).size());
+  }
+  sink.write('^');
+  if (columns > 1) sink.write(std::string(static_cast<std::size_t>(columns - 1), '~'));
+  sink.write('\n');
 }
 
 namespace {
@@ -99,7 +109,9 @@ void writeAdditions(OutputSink& sink, std::string_view name, const std::vector<F
     }
     sink.write('\n');
   }
-  for (const Note& note : notes) writeDiagnostic(sink, name, note.place, "note", note.message, {});
+  for (const Note& note : notes) {
+    writeDiagnostic(sink, name, note.place, "note", note.message, {}, noteExtent(note));
+  }
 }
 
 }  // namespace
@@ -111,12 +123,13 @@ std::string fixItSummary(const FixIt& fixIt) {
 }
 
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault) {
-  writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {});
+  writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {}, faultExtent(fault));
   writeAdditions(sink, name, fault.fixIts, fault.notes);
 }
 
 void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& warning) {
-  writeDiagnostic(sink, name, warning.place, "warning", warning.message, warning.name);
+  writeDiagnostic(sink, name, warning.place, "warning", warning.message, warning.name,
+                  warningExtent(warning));
   writeAdditions(sink, name, warning.fixIts, warning.notes);
 }
 

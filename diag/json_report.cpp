@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/utf8_text.h"
+#include "diag/extent.h"
 #include "diag/plain_message.h"
 
 namespace tarnvell {
@@ -84,6 +85,15 @@ void addPlace(Json& diagnostic, const Place& place) {
   diagnostic["offset"] = place.offset;
 }
 
+// Where the extent of what it is about ends; after every other member, so that readers of the
+// members before it find them where they were.
+void addEnd(Json& diagnostic, const Place& place, std::size_t extent) {
+  PlaceEnd end = endOf(place, extent);
+  diagnostic["endLine"] = end.line;
+  diagnostic["endColumn"] = end.column;
+  diagnostic["endOffset"] = end.offset;
+}
+
 // The notes and the fix-its, each only where there are any.
 void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::vector<FixIt>& fixIts) {
   if (!notes.empty()) {
@@ -91,6 +101,7 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
     for (const Note& note : notes) {
       Json entry{{"message", marked(note.message)}};
       addPlace(entry, note.place);
+      addEnd(entry, note.place, noteExtent(note));
       list.push_back(std::move(entry));
     }
     diagnostic["notes"] = std::move(list);
@@ -99,7 +110,8 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
     Json list = Json::array();
     for (const FixIt& fixIt : fixIts) {
       list.push_back(Json{{"offset", fixIt.offset}, {"length", fixIt.length},
-                          {"replacement", marked(fixIt.replacement)}});
+                          {"replacement", marked(fixIt.replacement)},
+                          {"applicability", fixIt.machineApplicable ? "machine-applicable" : "maybe-incorrect"}});
     }
     diagnostic["fixits"] = std::move(list);
   }
@@ -109,6 +121,7 @@ Json warningObject(const Warning& warning) {
   Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)}, {"message", marked(warning.message)}};
   addPlace(diagnostic, warning.place);
   addAdditions(diagnostic, warning.notes, warning.fixIts);
+  addEnd(diagnostic, warning.place, warningExtent(warning));
   return diagnostic;
 }
 
@@ -116,6 +129,7 @@ Json faultObject(const Fault& fault) {
   Json diagnostic{{"severity", "error"}, {"code", fault.code}, {"message", marked(plainMessage(fault))}};
   addPlace(diagnostic, fault.place);
   addAdditions(diagnostic, fault.notes, fault.fixIts);
+  addEnd(diagnostic, fault.place, faultExtent(fault));
   return diagnostic;
 }
 

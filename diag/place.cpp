@@ -71,6 +71,9 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
     rest.remove_prefix(1);
     ++offset;
   }
+  // A place inside a character of several bytes is the character's.
+  std::uint64_t back = std::max({start, offset >= 3 ? offset - 3 : 0, reader.heldFrom()});
+  if (back < offset) offset = back + characterStart(reader.held(back, end), offset - back);
   place.offset = offset;
   std::string_view between = reader.held(std::min(offset, anchorOffset), std::max(offset, anchorOffset));
   auto feeds = static_cast<std::int64_t>(std::count(between.begin(), between.end(), '\n'));
@@ -118,6 +121,40 @@ std::string quoteFrom(LineReader& reader, std::uint64_t offset, bool whole) {
   appendWithoutReturns(quote, bytes);
   if (cut) quote += kCutMark;
   return quote;
+}
+
+}  // namespace tarnvell
+
+namespace tarnvell {
+
+std::uint64_t characterStart(std::string_view text, std::uint64_t offset) {
+  if (offset >= text.size()) return offset;
+  for (std::uint64_t back = 1; back <= 3 && back <= offset; ++back) {
+    std::uint64_t lead = offset - back;
+    std::size_t length = utf8SequenceLength(text, static_cast<std::size_t>(lead));
+    if (length > back) return lead;
+    if (length != 0) break;  // a whole character ends before `offset`
+  }
+  return offset;
+}
+
+Place placeInText(std::string_view text, std::uint64_t offset) {
+  Place place;
+  offset = std::min<std::uint64_t>(offset, text.size());
+  place.offset = offset;
+  std::string_view before = text.substr(0, static_cast<std::size_t>(offset));
+  place.line = 1 + static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
+  std::size_t start = before.rfind('\n');
+  start = start == std::string_view::npos ? 0 : start + 1;
+  std::size_t end = text.find('\n', static_cast<std::size_t>(offset));
+  if (end == std::string_view::npos) end = text.size();
+  for (std::size_t i = start; i < end; ++i) {
+    if (text[i] == '\r') continue;
+    if (i < offset) ++place.indexInLine;
+    place.sourceLine.push_back(text[i]);
+  }
+  place.column = columnAfter(1, place.sourceLine.substr(0, place.indexInLine));
+  return place;
 }
 
 }  // namespace tarnvell

@@ -38,3 +38,15 @@ enum class ShownAs { Written, Marked, ByteGlyphs };
 std::string caretPadding(std::string_view sourceLine, std::size_t index, ShownAs shown = ShownAs::Written);
 
 }  // namespace tarnvell
+
+namespace tarnvell {
+
+// Where the character that holds `offset` begins: `offset` itself unless it falls inside a
+// well-formed UTF-8 sequence of `text`, whose first byte it is then moved to.
+std::uint64_t characterStart(std::string_view text, std::uint64_t offset);
+
+// The place at `offset` of a text held whole (a file's first bytes will do): its line counted
+// from the text's start.
+Place placeInText(std::string_view text, std::uint64_t offset);
+
+}  // namespace tarnvell

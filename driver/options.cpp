@@ -90,6 +90,7 @@ bool readFormat(std::string_view text, ReportFormat& format) {
   if (text == "classic") format = ReportFormat::Classic;
   else if (text == "gnu") format = ReportFormat::Gnu;
   else if (text == "json") format = ReportFormat::Json;
+  else if (text == "sarif") format = ReportFormat::Sarif;
   else return false;
   return true;
 }
@@ -159,7 +160,7 @@ CommandLine parseCommandLine(int argc, char** argv, int defaultJobs) {
       case kLongFormat:
         formatGiven = true;
         if (!readFormat(optarg, options.format)) {
-          result.error = "invalid format '" + std::string(optarg) + "' (use classic, gnu or json)";
+          result.error = "invalid format '" + std::string(optarg) + "' (use classic, gnu, json or sarif)";
         }
         break;
       case 'W':

@@ -11,7 +11,7 @@
 
 namespace tarnvell {
 
-enum class ReportFormat { Classic, Gnu, Json };
+enum class ReportFormat { Classic, Gnu, Json, Sarif };
 
 // How text from the file is shown: as the locale says on a terminal (UTF-8 or code page 437)
 // and as it is into a pipe; or in the UTF-8 layout, or the code page 437 one, wherever it goes.

@@ -19,10 +19,12 @@
 #include "diag/classic_report.h"
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
+#include "diag/sarif_report.h"
 #include "driver/help_text.h"
 #include "driver/options.h"
 #include "listing/definition_view.h"
 #include "lsp/server.h"
+#include "loader/fix_it_check.h"
 #include "loader/thread_team.h"
 
 namespace tarnvell {
@@ -84,7 +86,15 @@ void writeJson(OutputSink& out, std::string_view json) {
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
 void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
-                 const Definition* loaded, const Options& options) {
+                 const Definition* loaded, const Options& options, SarifLog* sarif = nullptr,
+                 std::string_view text = {}) {
+  if (options.format == ReportFormat::Sarif) {
+    // A view's log is of its one file; a check's, of every file, is written at its end.
+    SarifLog own;
+    (sarif != nullptr ? *sarif : own).add(name, found, text);
+    if (sarif == nullptr) sinks.out.write(own.text());
+    return;
+  }
   if (options.format == ReportFormat::Gnu) {
     if (found.sound() && found.warnings.empty()) return;
     if (!sinks.out.flush()) return;
@@ -162,7 +172,13 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   loading.team = team;
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
+  // Fix-its are checked wherever they are shown: in the gnu, json and sarif reports, and in
+  // the gnu form that -Werror gives the warnings of the classic one.
+  HeldBytes held;
+  bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
+  if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
   Diagnostics found = view.definition.load(std::move(source), loading);
+  if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
   keepShownWarnings(found, options);
   if (options.format == ReportFormat::Classic) {
     writeClassicWarnings(sinks, name, found);
@@ -175,7 +191,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
       return 255;
     }
   } else {
-    writeReport(sinks, name, found, &view.definition, options);
+    writeReport(sinks, name, found, &view.definition, options, nullptr, held.bytes);
     if (warningsCounted(options, found.warnings.size())) {
       sinks.errors.write(kWarningsAsErrors);
       sinks.errors.flush();
@@ -214,47 +230,85 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 }
 
 // The shown warnings of a checked file, written in the gnu form on standard error as the load
-// hands them on, so that a file that raises a great many is not held whole; so are its faults
-// when the load reads on after each. In the json form the object of a file is written in
-// pieces as its faults come (the warnings before the first wait for it, as the head tells
-// whether the file is sound). Unless the run is to use one thread, they are written on a
+// hands them on, so that a file that raises a great many is not held whole. When the load hands
+// on its faults too (--max-errors other than 1), the faults and the warnings go out in file
+// order, in the gnu form or as the pieces of the file's json object; as long as their fix-its'
+// check may still change (the file's checked bytes not all read, fewer diagnostics with
+// fix-its than are checked), they wait, and if the load ends first they go back into its
+// diagnostics, written as ever. Unless the run is to use one thread, they are written on a
 // thread of their own, started by the first batch, while the load goes on; a few batches may
 // wait for it.
 class ShownWarnings final : public WarningStream {
  public:
-  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options)
-      : sinks_(sinks), name_(name), options_(options) {}
+  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options, HeldBytes& held,
+                bool faults)
+      : sinks_(sinks), name_(name), options_(options), held_(held), faults_(faults) {}
   ~ShownWarnings() { finish(); }
   ShownWarnings(const ShownWarnings&) = delete;
   ShownWarnings& operator=(const ShownWarnings&) = delete;
 
   void take(std::vector<Warning>& warnings) override {
-    Diagnostics shown;
-    shown.warnings = std::move(warnings);
-    keepShownWarnings(shown, options_);
-    if (shown.warnings.empty()) return;
-    written_ += shown.warnings.size();
-    if (json() && !opened_) {
-      held_.insert(held_.end(), std::make_move_iterator(shown.warnings.begin()),
-                   std::make_move_iterator(shown.warnings.end()));
+    Diagnostics batch;
+    batch.warnings = std::move(warnings);
+    keepShownWarnings(batch, options_);
+    if (batch.warnings.empty()) return;
+    written_ += batch.warnings.size();
+    if (!faults_) {
+      checkFixItsOf(batch);
+      for (Warning& warning : batch.warnings) pending_.found.emplace_back(std::move(warning));
+      hand();
       return;
     }
-    for (Warning& warning : shown.warnings) pending_.found.emplace_back(std::move(warning));
-    if (pending_.found.size() >= kBatch) hand();
+    for (Warning& warning : batch.warnings) found(std::move(warning));
   }
-  void takeFault(Fault& fault) override {
-    if (json() && !opened_) {
-      opened_ = true;
-      pending_.head = true;
-      for (Warning& warning : held_) pending_.found.emplace_back(std::move(warning));
-      held_.clear();
+  void takeFault(Fault& fault) override { found(std::move(fault)); }
+  // Waits until every batch handed on is written; what still waits goes back into `found`.
+  void finish(Diagnostics* found = nullptr) {
+    if (released_ && (pending_.head || !pending_.found.empty())) hand();
+    if (found != nullptr && !released_ && !sawFault_) giveBack(*found);
+    if (found != nullptr && !released_ && sawFault_) {
+      // The load ended first: the fix-its are checked over every diagnostic, as ever, and all
+      // of them go out.
+      released_ = true;
+      Diagnostics all = asDiagnostics(waiting_);
+      std::size_t kept = all.warnings.size();
+      std::size_t keptFaults = (all.fault ? 1 : 0) + all.furtherFaults.size();
+      for (Warning& warning : found->warnings) all.warnings.push_back(std::move(warning));
+      if (found->fault) all.furtherFaults.push_back(std::move(*found->fault));
+      for (Fault& fault : found->furtherFaults) all.furtherFaults.push_back(std::move(fault));
+      if (!all.fault && !all.furtherFaults.empty()) {
+        all.fault = std::move(all.furtherFaults.front());
+        all.furtherFaults.erase(all.furtherFaults.begin());
+      }
+      checkFixIts(held_.bytes, held_.whole, all);
+      Diagnostics rest;
+      rest.warnings.assign(std::make_move_iterator(all.warnings.begin() + static_cast<std::ptrdiff_t>(kept)),
+                           std::make_move_iterator(all.warnings.end()));
+      all.warnings.resize(kept);
+      std::vector<Fault> faults;
+      if (all.fault) faults.push_back(std::move(*all.fault));
+      for (Fault& fault : all.furtherFaults) faults.push_back(std::move(fault));
+      all.fault.reset();
+      all.furtherFaults.clear();
+      for (std::size_t i = 0; i < faults.size(); ++i) {
+        if (i < keptFaults) {
+          if (!all.fault) {
+            all.fault = std::move(faults[i]);
+          } else {
+            all.furtherFaults.push_back(std::move(faults[i]));
+          }
+        } else if (!rest.fault) {
+          rest.fault = std::move(faults[i]);
+        } else {
+          rest.furtherFaults.push_back(std::move(faults[i]));
+        }
+      }
+      found->warnings.clear();
+      found->fault.reset();
+      found->furtherFaults.clear();
+      pending_.head = json();
+      handWaiting(all, &rest);
     }
-    pending_.found.emplace_back(std::move(fault));
-    if (pending_.found.size() >= kBatch) hand();
-  }
-  // Waits until every batch handed on is written.
-  void finish() {
-    if (pending_.head || !pending_.found.empty()) hand();
     if (!writer_.joinable()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -263,21 +317,177 @@ class ShownWarnings final : public WarningStream {
     batchQueued_.notify_one();
     writer_.join();
   }
-  // The warnings written or, in json before the first fault, held.
+  // The warnings handed on (those given back included).
   std::size_t written() const { return written_; }
-  // Whether the json object of the file is begun; if not, the warnings held go back.
-  bool opened() const { return opened_; }
-  std::vector<Warning> held() { return std::move(held_); }
+  // Whether the diagnostics are being written as found: the json object is then begun.
+  bool released() const { return released_; }
 
  private:
   static constexpr std::size_t kQueued = 4;
   static constexpr std::size_t kBatch = 256;  // faults and warnings handed over at a time
+  // A warning or a fault; or one written already, whose text cannot change any more.
+  using Finding = std::variant<Warning, Fault, std::string>;
   struct Batch {
     bool head = false;  // the json head goes first
-    std::vector<std::variant<Warning, Fault>> found;
+    std::vector<Finding> found;
   };
 
   bool json() const { return options_.format == ReportFormat::Json; }
+  static bool hasFixIts(const Finding& finding) {
+    if (const Warning* warning = std::get_if<Warning>(&finding)) return !warning->fixIts.empty();
+    const Fault* fault = std::get_if<Fault>(&finding);
+    return fault != nullptr && !fault->fixIts.empty();
+  }
+  static std::uint64_t placeOf(const Finding& finding) {
+    const Warning* warning = std::get_if<Warning>(&finding);
+    return warning != nullptr ? warning->place.offset : std::get<Fault>(finding).place.offset;
+  }
+  // The warnings and faults among the findings, in their order (the texts left out).
+  static Diagnostics asDiagnostics(std::vector<Finding>& findings) {
+    Diagnostics all;
+    for (Finding& finding : findings) {
+      if (Warning* warning = std::get_if<Warning>(&finding)) {
+        all.warnings.push_back(std::move(*warning));
+      } else if (Fault* fault = std::get_if<Fault>(&finding)) {
+        if (!all.fault) {
+          all.fault = std::move(*fault);
+        } else {
+          all.furtherFaults.push_back(std::move(*fault));
+        }
+      }
+    }
+    return all;
+  }
+  // The text of a finding as it is written.
+  std::string written(const Finding& finding) const {
+    const Warning* warning = std::get_if<Warning>(&finding);
+    if (json()) return warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(finding));
+    std::string text;
+    OutputSink sink(-1);
+    sink.captureInto(&text);
+    sink.setUtf8(sinks_.errors.utf8());
+    sink.setTerminal(sinks_.errors.terminal());
+    if (warning != nullptr) {
+      writeGnuWarning(sink, name_, *warning);
+    } else {
+      writeGnuFault(sink, name_, std::get<Fault>(finding));
+    }
+    sink.flush();
+    return text;
+  }
+  // Hands on the waiting findings in their order, the warnings and faults taken from `checked`
+  // (their fix-its checked by now), then the diagnostics of `rest`.
+  void handWaiting(Diagnostics& checked, const Diagnostics* rest) {
+    std::size_t warning = 0;
+    std::size_t fault = 0;
+    for (Finding& finding : waiting_) {
+      if (std::holds_alternative<Warning>(finding)) {
+        pending_.found.emplace_back(std::move(checked.warnings[warning++]));
+      } else if (std::holds_alternative<Fault>(finding)) {
+        pending_.found.emplace_back(fault++ == 0 ? std::move(*checked.fault) : std::move(checked.furtherFaults[fault - 2]));
+      } else {
+        pending_.found.push_back(std::move(finding));
+      }
+      if (pending_.found.size() >= kBatch) hand();
+    }
+    waiting_.clear();
+    if (rest != nullptr) {
+      inFileOrder(*rest, [&](const Warning& w) { pending_.found.emplace_back(w); },
+                  [&](const Fault& f) { pending_.found.emplace_back(f); });
+    }
+    hand();
+  }
+
+  // A finding of a load that hands on its faults: waits, or goes out with its fix-its checked.
+  void found(Finding finding) {
+    if (released_) {
+      if (hasFixIts(finding)) {
+        // Past the diagnostics whose fix-its are checked, they become notes.
+        std::vector<Finding> one;
+        one.push_back(std::move(finding));
+        Diagnostics alone = asDiagnostics(one);
+        {
+          std::lock_guard<std::mutex> lock(held_.mutex);
+          checkFixIts(held_.bytes, false, alone, 0);
+        }
+        inFileOrder(alone, [&](const Warning& w) { pending_.found.emplace_back(w); },
+                    [&](const Fault& f) { pending_.found.emplace_back(f); });
+      } else {
+        pending_.found.push_back(std::move(finding));
+      }
+      if (pending_.found.size() >= kBatch) hand();
+      return;
+    }
+    sawFault_ = sawFault_ || std::holds_alternative<Fault>(finding);
+    if (hasFixIts(finding)) {
+      ++withFixIts_;
+      lastWithFixIts_ = placeOf(finding);
+      waiting_.push_back(std::move(finding));
+    } else if (sawFault_) {
+      // Nothing the check finds changes it: it waits as the text it is written as, joined to
+      // the texts right before it.
+      std::string text = written(finding);
+      if (!waiting_.empty() && std::holds_alternative<std::string>(waiting_.back())) {
+        std::string& before = std::get<std::string>(waiting_.back());
+        if (json()) before.push_back(',');
+        before += text;
+      } else {
+        waiting_.emplace_back(std::move(text));
+      }
+    } else {
+      waiting_.push_back(std::move(finding));  // the file may yet be sound
+    }
+    bool whole = false;
+    std::size_t heldBytes = 0;
+    {
+      std::lock_guard<std::mutex> lock(held_.mutex);
+      whole = held_.whole;
+      heldBytes = held_.bytes.size();
+    }
+    // The fix-its checked are those of the first diagnostics that have any, in the file's
+    // first bytes: once those are all read, or once that many were found and a MiB more is held
+    // (the check reads the file around each, to the items after), no later finding changes
+    // what the check finds.
+    if (!sawFault_ || (whole && (withFixIts_ < kCheckedDiagnostics || heldBytes < lastWithFixIts_ + LineReader::kLineBound))) {
+      return;
+    }
+    released_ = true;
+    std::string text = held_.copy(whole);
+    Diagnostics all = asDiagnostics(waiting_);
+    checkFixIts(text, false, all);
+    pending_.head = json();
+    handWaiting(all, nullptr);
+  }
+  // Puts what waits back into the load's diagnostics, in file order before what they hold.
+  void giveBack(Diagnostics& into) {
+    Diagnostics back = asDiagnostics(waiting_);
+    waiting_.clear();
+    into.warnings.insert(into.warnings.begin(), std::make_move_iterator(back.warnings.begin()),
+                         std::make_move_iterator(back.warnings.end()));
+    std::vector<Fault> faults;
+    if (back.fault) faults.push_back(std::move(*back.fault));
+    for (Fault& fault : back.furtherFaults) faults.push_back(std::move(fault));
+    if (into.fault) faults.push_back(std::move(*into.fault));
+    for (Fault& fault : into.furtherFaults) faults.push_back(std::move(fault));
+    into.streamedFaults = 0;  // every fault handed on waited
+    into.fault.reset();
+    into.furtherFaults.clear();
+    if (!faults.empty()) {
+      into.fault = std::move(faults.front());
+      into.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1), std::make_move_iterator(faults.end()));
+    }
+  }
+
+  // Their fix-its, checked against the text read so far (the file's first bytes), as many as
+  // the file's whole check may.
+  void checkFixItsOf(Diagnostics& batch) {
+    bool any = std::any_of(batch.warnings.begin(), batch.warnings.end(),
+                           [](const Warning& warning) { return !warning.fixIts.empty(); });
+    if (!any) return;
+    bool whole = false;
+    std::string text = held_.copy(whole);
+    checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics));
+  }
   void hand() {
     Batch batch = std::move(pending_);
     pending_ = Batch{};
@@ -306,18 +516,28 @@ class ShownWarnings final : public WarningStream {
   }
   void write(const Batch& batch) {
     if (batch.head) writeJson(sinks_.out, jsonUnsoundHead(name_));
-    for (const std::variant<Warning, Fault>& found : batch.found) {
-      const Warning* warning = std::get_if<Warning>(&found);
+    for (const Finding& finding : batch.found) {
+      if (const std::string* text = std::get_if<std::string>(&finding)) {
+        OutputSink& sink = json() ? sinks_.out : sinks_.errors;
+        if (json() && listed_++ > 0) sink.write(',');
+        if (json()) {
+          writeJson(sink, *text);
+        } else {
+          sink.write(*text);
+        }
+        continue;
+      }
+      const Warning* warning = std::get_if<Warning>(&finding);
       if (!json()) {
         if (warning != nullptr) {
           writeGnuWarning(sinks_.errors, name_, *warning);
         } else {
-          writeGnuFault(sinks_.errors, name_, std::get<Fault>(found));
+          writeGnuFault(sinks_.errors, name_, std::get<Fault>(finding));
         }
         continue;
       }
       if (listed_++ > 0) sinks_.out.write(',');
-      writeJson(sinks_.out, warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(found)));
+      writeJson(sinks_.out, warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(finding)));
     }
   }
   void writeBatches() {
@@ -340,11 +560,17 @@ class ShownWarnings final : public WarningStream {
   RunSinks& sinks_;
   const std::string& name_;
   const Options& options_;
+  HeldBytes& held_;
+  bool faults_;               // whether the load hands on its faults
+  std::size_t checked_ = 0;  // diagnostics whose fix-its were checked
   std::size_t written_ = 0;
+  std::vector<Finding> waiting_;
+  std::size_t withFixIts_ = 0;  // of those waiting
+  std::uint64_t lastWithFixIts_ = 0;  // the place of the last of them
+  bool released_ = false;
+  bool sawFault_ = false;
   std::size_t listed_ = 0;  // json diagnostics written, on the writing thread
   bool started_ = false;
-  bool opened_ = false;
-  std::vector<Warning> held_;
   Batch pending_;
   std::thread writer_;
   std::mutex mutex_;
@@ -384,38 +610,49 @@ int checkNames(RunSinks& sinks, const Options& options) {
   load.keepStatements = false;  // a check draws nothing
   ThreadTeam team(static_cast<unsigned>(load.jobs));
   load.team = &team;
+  SarifLog sarif;
   for (const std::string& name : options.names) {
     Diagnostics found;
     Definition definition;
     std::string reason;
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
     const std::string& shownName = reportedName(options, name);
-    ShownWarnings streamed(sinks, shownName, options);
+    HeldBytes held;
+    // The faults go out as they are found where the load reads on after each.
+    bool faultsStreamed = (options.format == ReportFormat::Gnu || options.format == ReportFormat::Json) &&
+                          load.maxFaults != 1;
+    ShownWarnings streamed(sinks, shownName, options, held, faultsStreamed);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
-      // The json object of a file comes whole, unless its faults come as they are found.
-      if (options.format != ReportFormat::Json || load.maxFaults != 1) loading.warningStream = &streamed;
-      loading.faultsStreamed = options.format != ReportFormat::Classic;
+      if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic || faultsStreamed) {
+        loading.warningStream = &streamed;
+      }
+      loading.faultsStreamed = faultsStreamed;
+      bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
+      if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
-      streamed.finish();
+      streamed.finish(&found);
+      // Once the findings went out as found, those left come after every one whose fix-its
+      // are checked: theirs become notes.
+      if (checksFixIts) checkFixIts(held.bytes, held.whole, found, streamed.released() ? 0 : kCheckedDiagnostics);
     }
     keepShownWarnings(found, options);
-    if (options.format == ReportFormat::Json && !streamed.opened()) {
-      std::vector<Warning> held = streamed.held();
-      found.warnings.insert(found.warnings.begin(), std::make_move_iterator(held.begin()),
-                            std::make_move_iterator(held.end()));
-    }
     if (options.format == ReportFormat::Classic) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
-    } else if (streamed.opened()) {
-      finishJsonReport(sinks.out, found);
+    } else if (streamed.released()) {
+      if (options.format == ReportFormat::Json) {
+        finishJsonReport(sinks.out, found);
+      } else {
+        writeGnuDiagnostics(sinks.errors, shownName, found);
+      }
     } else {
-      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options);
+      writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options, &sarif,
+                  held.bytes);
     }
-    if (streamed.written() > 0 || found.streamedFaults > 0) sinks.errors.flush();
+    if (streamed.written() > 0 || streamed.released()) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
     shownWarnings += streamed.written() + found.warnings.size();
@@ -424,6 +661,7 @@ int checkNames(RunSinks& sinks, const Options& options) {
     sinks.errors.write(kWarningsAsErrors);
     sinks.errors.flush();
   }
+  if (options.format == ReportFormat::Sarif) sinks.out.write(sarif.text());
   return status;
 }
 

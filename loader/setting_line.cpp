@@ -97,6 +97,57 @@ std::string described(char c) {
   return std::string("'") + c + "'";
 }
 
+constexpr std::string_view kNoBreakSpace = "\u00a0";
+
+// The fix-its of a value without its closing quote, at `valueStart`: quotes that stand for
+// '"' (typographic ones, apostrophes) are replaced; a value with no quote before it is put
+// between two; a backslash that takes the closing quote as its escape is doubled; else the
+// closing quote goes at the line's end.
+void quoteValue(SettingLine& setting, std::size_t valueStart) {
+  std::string_view rest = setting.rest;
+  ParseContext& context = setting.context;
+  std::size_t end = rest.size();
+  while (end > valueStart && (rest[end - 1] == ' ' || rest[end - 1] == '\t' || rest[end - 1] == '\r')) --end;
+  std::string_view value = rest.substr(valueStart, end - valueStart);
+  auto replace = [&](std::size_t from, std::size_t length, const char* with) {
+    context.fixAt(setting.offsetOf(from), setting.offsetOf(from + length) - setting.offsetOf(from), with);
+  };
+  constexpr std::string_view kOpening[] = {"\u201c", "\u201d", "\u2018", "\u2019", "'"};
+  for (std::string_view opening : kOpening) {
+    if (value.substr(0, opening.size()) != opening) continue;
+    for (std::string_view closing : kOpening) {
+      if (value.size() >= opening.size() + closing.size() &&
+          value.substr(value.size() - closing.size()) == closing) {
+        replace(valueStart, opening.size(), "\"");
+        replace(end - closing.size(), closing.size(), "\"");
+        return;
+      }
+    }
+  }
+  if (value.size() >= 2 && value.front() == '"' && value.substr(value.size() - 2) == "\\\"") {
+    std::size_t backslashes = 0;
+    while (backslashes + 1 < value.size() && value[value.size() - 2 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) {
+      replace(valueStart + value.size() - 2, 1, "\\\\");
+      return;
+    }
+  }
+  std::size_t lineEnd = rest.size();
+  while (lineEnd > 0 && rest[lineEnd - 1] == '\r') --lineEnd;
+  if (!value.empty() && value.front() != '"') {
+    // The blanks between '=' and the value would be taken as its opening quote.
+    std::size_t first = valueStart;
+    while (first < end && (rest[first] == ' ' || rest[first] == '\t')) ++first;
+    if (first == end) return;
+    replace(valueStart, first - valueStart, "\"");
+    replace(end, 0, "\"");
+    return;
+  }
+  std::uint64_t at = setting.offsetOf(lineEnd);
+  if (at > 0 && context.reader.held(at - 1, at) == "\r") --at;
+  context.fixAt(at, 0, "\"");
+}
+
 // Values start right after the '=' or a ','; the first character there stands for the opening
 // double quote and is not examined.
 bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
@@ -121,12 +172,7 @@ bool storeStrings(SettingLine& setting, int slot, std::size_t valueStart) {
     }
     if (q >= rest.size()) {
       setting.failAt(err::QuoteExpected, valueStart);
-      // The quote that closes the value is put at the line's end, unless an escape ran off it.
-      if (!escapeRanOff) {
-        std::uint64_t end = setting.offsetOf(rest.size());
-        if (end > 0 && setting.context.reader.held(end - 1, end) == "\r") --end;
-        setting.context.fixAt(end, 0, "\"");
-      }
+      if (!escapeRanOff) quoteValue(setting, valueStart);
       return false;
     }
     if (rest[valueStart] != '"' && setting.context.warnings != nullptr) {
@@ -236,7 +282,19 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
     bool known = definition.variables.find(name) != VariableTable::kNone ||
                  (keyword != nullptr && keyword->firstSlot == kDeclaresVariables);
     if (p < rest.size() && (known || keyword != nullptr)) {
-      context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+      // A ':' or a no-break space stands where the '=' or a blank was meant.
+      std::size_t standsFor = rest[p] == ':' ? 1 : std::string_view(rest).substr(p, 2) == kNoBreakSpace ? 2 : 0;
+      std::size_t after = skipBlanks(rest, p + standsFor);
+      bool equalsFollows = after < rest.size() && rest[after] == '=';
+      if (standsFor == 2 && equalsFollows) {
+        context.fixAt(setting.offsetOf(p), setting.offsetOf(p + 2) - setting.offsetOf(p), " ");
+      } else if (standsFor > 0 && !equalsFollows) {
+        // A string value follows the '=' directly: the blanks after what stood for it go too.
+        std::size_t taken = known ? p + standsFor : after;
+        context.fixAt(setting.offsetOf(p), setting.offsetOf(taken) - setting.offsetOf(p), "=");
+      } else {
+        context.fixAt(setting.offsetOf(p), 0, known ? "= " : "=");
+      }
     }
     return false;
   }

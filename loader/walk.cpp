@@ -209,8 +209,9 @@ bool Walk::eventDefinition(std::int64_t line, std::uint64_t begin) {
   }
   if (!readActions(context_, nullptr, {false, line})) {
     // Actions written right after the key's apostrophe lose their first character.
+    // (Not so for a key of several bytes, whose later bytes were taken for the apostrophe.)
     bool lost = passedOver != LineReader::kEnd && passedOver != ' ' && passedOver != '\t' &&
-                passedOver != '\n';
+                passedOver != '\n' && (passedOver & 0xC0) != 0x80;
     if (lost && context_.fault->place.line == line) {
       context_.fault->plain.clear();
       context_.fault->fixIts.clear();

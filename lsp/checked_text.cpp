@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loader/fix_it_check.h"
+
 namespace tarnvell::lsp {
 
 namespace {
@@ -49,6 +51,7 @@ std::unique_ptr<CheckedText> checkText(std::string_view text, const CheckSetting
                                   return index && !settings.warningShown[*index];
                                 }),
                  warnings.end());
+  checkFixIts(text, true, checked->diagnostics);
   return checked;
 }
 

@@ -37,14 +37,16 @@ nlohmann::json codeActionsIn(const CheckedText& checked, const std::string& uri,
     auto [from, to] = offsetsOf(checked.lines, diagnostic.at("range"));
     if (to < begin || from > end) return;
     nlohmann::json edits = nlohmann::json::array();
+    bool preferred = true;
     for (const FixIt& fixIt : fixIts) {
+      preferred = preferred && fixIt.machineApplicable;
       edits.push_back({{"range", rangeOf(checked.lines, fixIt.offset, fixIt.offset + fixIt.length)},
                        {"newText", fixIt.replacement}});
     }
     actions.push_back({{"title", titleOf(fixIts)},
                        {"kind", "quickfix"},
                        {"diagnostics", nlohmann::json::array({std::move(diagnostic)})},
-                       {"isPreferred", true},
+                       {"isPreferred", preferred},
                        {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
   };
   inFileOrder(

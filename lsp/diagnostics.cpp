@@ -1,11 +1,9 @@
-// The diagnostics of a checked text. A fault's range runs from the offending character to the
-// end of its quoted text on that line; a warning's covers the word (or the one character) at
-// its place, and so does a note's, given as related information.
-
-#include "console/utf8_text.h"
+// The diagnostics of a checked text. Each range, a note's (given as related information) as
+// much as a fault's or a warning's, covers the extent of what it is about: the name, the
+// command, the open value, the one character.
+#include "diag/extent.h"
 #include "diag/plain_message.h"
 #include "lsp/features.h"
-#include "reader/char_class.h"
 
 namespace tarnvell::lsp {
 
@@ -14,37 +12,14 @@ namespace {
 constexpr int kError = 1;
 constexpr int kWarning = 2;
 
-// Just after one character at `offset`: its whole UTF-8 sequence; nothing at a line end.
-std::uint64_t afterCharacter(std::string_view text, std::uint64_t offset) {
-  if (offset >= text.size() || text[offset] == '\n' || text[offset] == '\r') return offset;
-  std::size_t length = utf8SequenceLength(text, static_cast<std::size_t>(offset));
-  std::uint64_t end = offset + (length == 0 ? 1 : length);
-  return end < text.size() ? end : text.size();
-}
-
-std::uint64_t faultEnd(std::string_view text, const Fault& fault) {
-  std::uint64_t at = fault.place.offset;
-  // A fault about a name that its fix-it replaces covers that name.
-  for (const FixIt& fixIt : fault.fixIts) {
-    if (fixIt.offset == at && fixIt.length > 0) return at + fixIt.length;
-  }
-  if (!fault.quoted || fault.quote.empty()) return afterCharacter(text, at);
-  // The quote had its carriage returns dropped: count only the other bytes.
-  std::size_t wanted = fault.quote.find('\n');
-  if (wanted == std::string::npos) wanted = fault.quote.size();
-  std::size_t counted = 0;
-  while (at < text.size() && counted < wanted && text[at] != '\n') {
-    if (text[at] != '\r') ++counted;
-    ++at;
-  }
-  if (at == fault.place.offset) return afterCharacter(text, at);
-  return at;
-}
-
-std::uint64_t warningEnd(std::string_view text, std::uint64_t offset) {
+// Just after the extent that starts at `offset`: `extent` bytes of its line, carriage returns
+// (which the extent does not count) passed over.
+std::uint64_t extentEnd(std::string_view text, std::uint64_t offset, std::size_t extent) {
   std::uint64_t at = offset;
-  while (at < text.size() && isWordByte(static_cast<unsigned char>(text[at]))) ++at;
-  return at > offset ? at : afterCharacter(text, offset);
+  for (std::size_t counted = 0; at < text.size() && counted < extent && text[at] != '\n'; ++at) {
+    if (text[at] != '\r') ++counted;
+  }
+  return at;
 }
 
 }  // namespace
@@ -64,7 +39,8 @@ static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
   nlohmann::json related = nlohmann::json::array();
   for (const Note& note : notes) {
     std::uint64_t at = note.place.offset;
-    related.push_back({{"location", {{"uri", uri}, {"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))}}},
+    std::uint64_t end = extentEnd(checked.text, at, noteExtent(note));
+    related.push_back({{"location", {{"uri", uri}, {"range", rangeOf(checked.lines, at, end)}}},
                        {"message", note.message}});
   }
   diagnostic["relatedInformation"] = std::move(related);
@@ -72,7 +48,8 @@ static void addRelated(nlohmann::json& diagnostic, const CheckedText& checked,
 
 nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, const std::string& uri) {
   std::uint64_t at = warning.place.offset;
-  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, warningEnd(checked.text, at))},
+  std::uint64_t end = extentEnd(checked.text, at, warningExtent(warning));
+  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, end)},
                                {"severity", checked.settings.warningsAsErrors ? kError : kWarning},
                                {"code", warning.name},
                                {"source", "tarnvell"},
@@ -86,7 +63,8 @@ nlohmann::json diagnosticOf(const CheckedText& checked, const Warning& warning, 
 
 nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, const std::string& uri) {
   std::uint64_t at = fault.place.offset;
-  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, faultEnd(checked.text, fault))},
+  std::uint64_t end = extentEnd(checked.text, at, faultExtent(fault));
+  nlohmann::json diagnostic = {{"range", rangeOf(checked.lines, at, end)},
                                {"severity", kError},
                                {"code", fault.code},
                                {"source", "tarnvell"},

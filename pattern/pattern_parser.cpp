@@ -147,6 +147,8 @@ class StatementParser {
   // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
   // (or, for a "?]" that closes no optional part, writes "?)" in its place).
   [[gnu::noinline, gnu::cold]] bool failOpenAtCommand(ErrorCode code, unsigned char command);
+  // Whether the character before `at` is a plain ')' or ']' meant to close the innermost part.
+  bool closesWithoutCommand(std::uint64_t at);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
   bool storeText(Current& current);
   // Records a link kind on the node; a node with no free entry left is error 0.
@@ -229,6 +231,13 @@ void StatementParser<kTokens>::noteOpenPart() {
 
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
+// A plain closer stands for the command where the text of the part ends in it.
+template <bool kTokens>
+bool StatementParser<kTokens>::closesWithoutCommand(std::uint64_t at) {
+  if (open_.empty() || eventRanToEnd_ || at < statementBegin_ + 2 || at - 1 <= open_.back().at + 1) return false;
+  return reader_.held(at - 1, at) == closingOf(open_.back().kind).substr(1);
+}
+
 template <bool kTokens>
 bool StatementParser<kTokens>::failAtEnd(PartKind part) {
   context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
@@ -243,7 +252,11 @@ bool StatementParser<kTokens>::failAtEnd(PartKind part) {
   // commands would be read as more of its actions.
   std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
   for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
-  context_.fixAt(end, 0, closing + "?.");
+  if (closing.empty() || !closesWithoutCommand(end)) {
+    context_.fixAt(end, 0, closing + "?.");
+  } else {
+    context_.fixAt(end - 1, 1, closing + "?.");
+  }
   if (part != StatementLevel) noteOpenPart();
   context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
   return false;
@@ -257,6 +270,8 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   for (const OpenPart& part : open_) inOptional = inOptional || part.kind == OptionalPart;
   if (command == ']' && !inOptional) {
     context_.fixAt(at, 2, "?)");
+  } else if (closesWithoutCommand(at)) {
+    context_.fixAt(at - 1, 1, closingOf(open_.back().kind));
   } else {
     context_.fixAt(at, 0, closingOf(open_.back().kind));
   }

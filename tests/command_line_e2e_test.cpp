@@ -24,7 +24,7 @@ const std::string kFaultyClassic = "Error in Line 4: Unknown variable name.\n\"d
 const std::string kFaultyGnu =
     "faulty.def:4:7: error: unknown name 'dept' (did you mean the variable 'depth'?)\n"
     "     4 |   put(dept).\n"
-    "       |       ^\n"
+    "       |       ^~~~\n"
     "fix-it: replace 'dept' with 'depth'\n";
 // Loads soundly, with one warning.
 const std::string kWarned = "tabs = four\n";
@@ -32,7 +32,7 @@ const std::string kWarnedGnu =
     "warned.def:1:8: warning: the value of 'tabs' holds no digit, so it is set to 0 (a number "
     "is probably missing) [-Wnot-a-number]\n"
     "     1 | tabs = four\n"
-    "       |        ^\n";
+    "       |        ^~~~\n";
 // What -Werror adds after the last diagnostic of the gnu and json forms.
 const std::string kWarningsAsErrors = "tarnvell: all warnings being treated as errors\n";
 const std::string kEmptyListing = ExpectedListing().text();
@@ -74,13 +74,15 @@ const std::string kFaultyJson =
     json("faulty.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":8,\"message\":"
                        "\"unknown name 'dept' (did you mean the variable 'depth'?)\",\"line\":4,"
                        "\"column\":7,\"offset\":45,\"fixits\":[{\"offset\":45,\"length\":4,"
-                       "\"replacement\":\"depth\"}]}]");
+                       "\"replacement\":\"depth\",\"applicability\":\"machine-applicable\"}],"
+                       "\"endLine\":4,\"endColumn\":11,\"endOffset\":49}]");
 const std::string kSoundJson =
     json("sound.def", "true,\"diagnostics\":[],\"statements\":0,\"events\":1,\"variables\":3");
 const std::string kWarnedJson =
     json("warned.def", "true,\"diagnostics\":[{\"severity\":\"warning\",\"name\":\"not-a-number\","
                        "\"message\":\"the value of 'tabs' holds no digit, so it is set to 0 (a "
-                       "number is probably missing)\",\"line\":1,\"column\":8,\"offset\":7}],"
+                       "number is probably missing)\",\"line\":1,\"column\":8,\"offset\":7,"
+                       "\"endLine\":1,\"endColumn\":12,\"endOffset\":11}],"
                        "\"statements\":0,\"events\":0,\"variables\":2");
 const std::string kMissingJson =
     json("missing.def", "false,\"diagnostics\":[{\"severity\":\"error\",\"code\":-1,\"message\":"
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"VersionAmongNames", {"sound.def", "--version"}, kVersion, "", 0},
         Case{"UnknownOption", {"sound.def", "--frob"}, "", "tarnvell: unrecognized option '--frob'\n" + kTryHelp, 2},
         Case{"MissingArgument", {"sound.def", "-j"}, "", "tarnvell: option requires an argument -- 'j'\n" + kTryHelp, 2},
-        Case{"BadFormat", {"--format=xml", "sound.def"}, "", "tarnvell: invalid format 'xml' (use classic, gnu or json)\n" + kTryHelp, 2},
+        Case{"BadFormat", {"--format=xml", "sound.def"}, "", "tarnvell: invalid format 'xml' (use classic, gnu, json or sarif)\n" + kTryHelp, 2},
         Case{"UnknownWarning", {"-Wfrob", "sound.def"}, "", "tarnvell: unknown warning option '-Wfrob'\n" + kTryHelp, 2},
         Case{"CheckWithoutName", {"--check"}, "", "tarnvell: --check needs the name of at least one file\n" + kTryHelp, 2},
         // The language server with no client: its input ends at once, without exit.
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
              json("warned.def", "false,\"diagnostics\":[{\"severity\":\"warning\",\"name\":"
                                 "\"not-a-number\",\"message\":\"the value of 'tabs' holds no digit, "
                                 "so it is set to 0 (a number is probably missing)\",\"line\":1,"
-                                "\"column\":8,\"offset\":7}]"), kWarningsAsErrors, 255},
+                                "\"column\":8,\"offset\":7,\"endLine\":1,\"endColumn\":12,"
+                                "\"endOffset\":11}]"), kWarningsAsErrors, 255},
         Case{"Classic", {"-c", "--format=classic", "sound.def", "faulty.def", "warned.def", "missing.def"},
              "Definition file:\tfaulty.def\n" + kFaultyClassic + "Definition file not found: missing.def\n", "", 255}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
@@ -249,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ViewWarningThenFault", {"-Werror", "--stdin-name=bad.def", "-"},
              header("bad.def") + "Error in Line 2:Illegal character found.\n\" x\"\n",
              "bad.def:1:8: warning: the value of 'tabs' holds no digit, so it is set to 0 (a number "
-             "is probably missing) [-Wnot-a-number]\n     1 | tabs = four\n       |        ^\n", 255,
+             "is probably missing) [-Wnot-a-number]\n     1 | tabs = four\n       |        ^~~~\n", 255,
              {StandardInput::Kind::Pipe, "tabs = four\n x\n"}},
         Case{"Check", {"-c", "--format=classic", "-Werror", "sound.def", "warned.def"}, "", kWarnedGnu, 255},
         Case{"CheckWithoutWerror", {"-c", "--format=classic", "warned.def"}, "", "", 0}),
@@ -259,7 +262,8 @@ TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   RunResult run = runOnFiles({{"crlf.def", "tabs = 4\r\n\tx\r\n"}}, {"-c", "crlf.def"});
   EXPECT_EQ(run.errors,
             "crlf.def:2:1: error: illegal character found: a line may not begin with a tab (blanks "
-            "are never skipped at the start of an item)\n     2 | \tx\n       | ^\nfix-it: remove '\\t'\n");
+            "are never skipped at the start of an item)\n     2 | \tx\n       | ^~~~~~~~\n"
+            "crlf.def:2:1: note: perhaps remove '\\t'\n     2 | \tx\n       | ^~~~~~~~\n");
   EXPECT_EQ(run.status, 255);
 }
 
@@ -272,16 +276,16 @@ TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
     std::string json;
   } cases[] = {
       {".\xe6\x97\xa5\xe6\x9c\xac?%?.\n",
-       "t.def:1:6: error: unsupported key function\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^\n",
+       "t.def:1:6: error: unsupported key function\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^~\n",
        "\"line\":1,\"column\":6,\"offset\":7"},
       {std::string(99998, '\n') + ".a?%?.\n",
-       "t.def:99999:3: error: unsupported key function\n 99999 | .a?%?.\n       |   ^\n",
+       "t.def:99999:3: error: unsupported key function\n 99999 | .a?%?.\n       |   ^~\n",
        "\"line\":99999,\"column\":3,\"offset\":100000"},
       {std::string(99999, '\n') + ".a?%?.\n",
-       "t.def:100000:3: error: unsupported key function\n 100000 | .a?%?.\n        |   ^\n",
+       "t.def:100000:3: error: unsupported key function\n 100000 | .a?%?.\n        |   ^~\n",
        "\"line\":100000,\"column\":3,\"offset\":100001"},
       {std::string(1233333, '\n') + ".\ta?%?.\n",
-       "t.def:1233334:10: error: unsupported key function\n 1233334 | .\ta?%?.\n         |  \t ^\n",
+       "t.def:1233334:10: error: unsupported key function\n 1233334 | .\ta?%?.\n         |  \t ^~\n",
        "\"line\":1233334,\"column\":10,\"offset\":1233336"},
   };
   for (const auto& c : cases) {
@@ -317,7 +321,7 @@ TEST(CommandLineRun, TheUtf8ViewIntoAPipe) {
   // The gnu report into a file, in the UTF-8 view: the C1 control (CSI) as the glyphs of its
   // two bytes, though the column counts it as the one character it is.
   RunResult check = runOnFiles({{"t.def", ".\xc2\x9b?%?.\n"}}, {"-c", "--charset=utf-8", "t.def"});
-  EXPECT_EQ(check.errors, "t.def:1:3: error: unsupported key function\n     1 | .\u252c\u00a2?%?.\n       |   ^\n");
+  EXPECT_EQ(check.errors, "t.def:1:3: error: unsupported key function\n     1 | .\u252c\u00a2?%?.\n       |   ^~\n");
 }
 
 TEST(CommandLineRun, NameThatIsNoUtf8InJson) {

@@ -25,37 +25,37 @@ const Mistake kMistakes[] = {
      "vars = depth\n.'{' depth+1.\n",
          "t.def:2:6: error: unknown name 'dpeth' (did you mean the variable 'depth'?)\n"
          "     2 | .'{' dpeth+1.\n"
-         "       |      ^\n"
+         "       |      ^~~~~\n"
          "fix-it: replace 'dpeth' with 'depth'\n"},
     {"VariableInAnotherCase", "vars = depth\n.'{' Depth+1.\n",
      "vars = depth\n.'{' depth+1.\n",
          "t.def:2:6: error: unknown name 'Depth' (did you mean the variable 'depth'?)\n"
          "     2 | .'{' Depth+1.\n"
-         "       |      ^\n"
+         "       |      ^~~~~\n"
          "fix-it: replace 'Depth' with 'depth'\n"},
     {"MisspeltFunction", ".'x' pu(\"x\").\n",
      ".'x' put(\"x\").\n",
          "t.def:1:6: error: unknown name 'pu' (did you mean the function 'put'?)\n"
          "     1 | .'x' pu(\"x\").\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: replace 'pu' with 'put'\n"},
     {"MisspeltVariableInAPut", "vars = depth\n.'x' put(dept).\n",
      "vars = depth\n.'x' put(depth).\n",
          "t.def:2:10: error: unknown name 'dept' (did you mean the variable 'depth'?)\n"
          "     2 | .'x' put(dept).\n"
-         "       |          ^\n"
+         "       |          ^~~~\n"
          "fix-it: replace 'dept' with 'depth'\n"},
     {"MisspeltVariableInACondition", "vars = depth\n.'x' if(dpth>0)<depth-1>.\n",
      "vars = depth\n.'x' if(depth>0)<depth-1>.\n",
          "t.def:2:9: error: unknown name 'dpth' (did you mean the variable 'depth'?)\n"
          "     2 | .'x' if(dpth>0)<depth-1>.\n"
-         "       |         ^\n"
+         "       |         ^~~~\n"
          "fix-it: replace 'dpth' with 'depth'\n"},
     {"MisspeltIf", "vars = depth\n.'x' iff(depth>0)<depth-1>.\n",
      "vars = depth\n.'x' if(depth>0)<depth-1>.\n",
          "t.def:2:6: error: unknown name 'iff' (did you mean 'if'?)\n"
          "     2 | .'x' iff(depth>0)<depth-1>.\n"
-         "       |      ^\n"
+         "       |      ^~~\n"
          "fix-it: replace 'iff' with 'if'\n"},
     {"DoubleEqualsInACondition", "vars = depth\n.'x' if(depth==0)<depth+1>.\n",
      "vars = depth\n.'x' if(depth=0)<depth+1>.\n",
@@ -79,7 +79,7 @@ const Mistake kMistakes[] = {
      "vars = depth\n.'x' if(depth>0)< depth=0>.\n",
          "t.def:2:18: error: '<' expected\n"
          "     2 | .'x' if(depth>0) depth=0>.\n"
-         "       |                  ^\n"
+         "       |                  ^~~~~\n"
          "fix-it: insert '<' at 2:17\n"},
     {"IfWithoutItsGreater", "vars = depth\n.'x' if(depth>0)<depth=0.\n",
      "vars = depth\n.'x' if(depth>0)<depth=0>.\n",
@@ -89,7 +89,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(depth>0)<depth=0.\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"BlankAfterAnEventsDot", ".'{' put(\"{\"). \n",
      ".'{' put(\"{\").\n",
          "t.def:1:15: error: illegal character found: the blank after the event definition's closing '.' begins no item\n"
@@ -100,7 +100,7 @@ const Mistake kMistakes[] = {
      ".'{' put(\"{\").\n",
          "t.def:1:15: error: illegal character found: the tab after the event definition's closing '.' begins no item\n"
          "     1 | .'{' put(\"{\").\t\n"
-         "       |               ^\n"
+         "       |               ^~\n"
          "fix-it: remove '\\t'\n"},
     {"SecondBlankAfterAStatement", ".begin?.  \n",
      ".begin?. \n",
@@ -112,25 +112,25 @@ const Mistake kMistakes[] = {
      "tabs = 4\n",
          "t.def:1:1: error: illegal character found: a line may not begin with a blank (blanks are never skipped at the start of an item)\n"
          "     1 |   tabs = 4\n"
-         "       | ^\n"
+         "       | ^~\n"
          "fix-it: remove '  '\n"},
     {"MisspeltVariableName", "tabz = 4\n",
      "tabs = 4\n",
          "t.def:1:1: error: unknown name 'tabz': neither a setting keyword nor a variable (did you mean 'tabs'?)\n"
          "     1 | tabz = 4\n"
-         "       | ^\n"
+         "       | ^~~~\n"
          "fix-it: replace 'tabz' with 'tabs'\n"},
     {"MisspeltKeyword", "endstatment =\";\"\n",
      "endstatement =\";\"\n",
          "t.def:1:1: error: unknown name 'endstatment': neither a setting keyword nor a variable (did you mean 'endstatement'?)\n"
          "     1 | endstatment =\";\"\n"
-         "       | ^\n"
+         "       | ^~~~~~~~~~~\n"
          "fix-it: replace 'endstatment' with 'endstatement'\n"},
     {"KeywordInAnotherCase", "EndStatement =\";\"\n",
      "endstatement =\";\"\n",
          "t.def:1:1: error: unknown name 'EndStatement': neither a setting keyword nor a variable (did you mean 'endstatement'?)\n"
          "     1 | EndStatement =\";\"\n"
-         "       | ^\n"
+         "       | ^~~~~~~~~~~~\n"
          "fix-it: replace 'EndStatement' with 'endstatement'\n"},
     {"MissingEquals", "tabs 4\n",
      "tabs = 4\n",
@@ -160,13 +160,13 @@ const Mistake kMistakes[] = {
      "onelinecomm =\"//\"\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
+         "       |              ^~~\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
          "t.def:1:14: error: '\"' expected\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^\n"
+         "       |              ^~~\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"FileEndsInsideAStatement", ".begin?[?$?]\n",
      ".begin?[?$?]?.\n",
@@ -181,38 +181,38 @@ const Mistake kMistakes[] = {
      ".a?(b?/c?)?.\n",
          "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?(b?/c?.\n"
-         "       |         ^\n"
+         "       |         ^~\n"
          "fix-it: insert '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?/c?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"OptionalPartLeftOpen", ".a?[b?(c?)d?.\n",
      ".a?[b?(c?)d?]?.\n",
          "t.def:1:12: error: optional part not terminated\n"
          "     1 | .a?[b?(c?)d?.\n"
-         "       |            ^\n"
+         "       |            ^~\n"
          "fix-it: insert '?]'\n"
          "t.def:1:3: note: the optional part began here\n"
          "     1 | .a?[b?(c?)d?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"OptionalClosingAChoicePart", ".a?(b?]?.\n",
      ".a?(b?)?.\n",
          "t.def:1:6: error: choice part not terminated\n"
          "     1 | .a?(b?]?.\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: replace '?]' with '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?]?.\n"
-         "       |   ^\n"},
+         "       |   ^~\n"},
     {"ChoicePartLeftOpenInAnOptionalOne", ".a?[b?(c?]?.\n",
      ".a?[b?(c?)?]?.\n",
          "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?[b?(c?]?.\n"
-         "       |         ^\n"
+         "       |         ^~\n"
          "fix-it: insert '?)'\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c?]?.\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"FileEndsInsideNestedParts", ".a?[b?(c\n",
      ".a?[b?(c?)?]?.\n",
          "t.def:2:1: error: choice part not terminated\n"
@@ -221,7 +221,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '?)?]?.' at 1:9\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "t.def:1:1: note: the keyword statement began here\n"
          "     1 | .a?[b?(c\n"
          "       | ^\n"},
@@ -235,7 +235,7 @@ const Mistake kMistakes[] = {
          "fix-it: insert '.?]?.' at 3:8\n"
          "t.def:3:1: note: the optional part began here\n"
          "     3 | ?[x?d+1\n"
-         "       | ^\n"
+         "       | ^~\n"
          "t.def:2:1: note: the keyword statement began here\n"
          "     2 | .begin\n"
          "       | ^\n"},
@@ -247,19 +247,101 @@ const Mistake kMistakes[] = {
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(d=1)<d+1\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "t.def:2:6: note: the action text began here, and the file ends before its closing '.'\n"
          "     2 | .'x' if(d=1)<d+1\n"
-         "       |      ^\n"},
+         "       |      ^~\n"},
     {"ActionsRightAfterTheKey", ".'x'put(\"x\").\n",
      ".'x' put(\"x\").\n",
          "t.def:1:6: error: unsupported key function\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |      ^\n"
+         "       |      ^~\n"
          "fix-it: insert ' ' at 1:5\n"
          "t.def:1:5: note: the character 'p' after the key's closing apostrophe is passed over unread\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |     ^\n"},
+         "       |     ^~~\n"},
+    // A character that stands for the wanted one is replaced, not kept beside it.
+    {"NoBreakSpaceBeforeEquals", "tabs\xc2\xa0= 4\n",
+     "tabs = 4\n",
+         "t.def:1:5: error: '=' expected\n"
+         "     1 | tabs\xc2\xa0= 4\n"
+         "       |     ^\n"
+         "fix-it: replace '\xc2\xa0' with ' '\n"},
+    {"NoBreakSpaceForEquals", "tabs\xc2\xa0" "4\n",
+     "tabs=4\n",
+         "t.def:1:5: error: '=' expected\n"
+         "     1 | tabs\xc2\xa0" "4\n"
+         "       |     ^\n"
+         "fix-it: replace '\xc2\xa0' with '='\n"},
+    {"ColonForEquals", "tabs: 4\n",
+     "tabs= 4\n",
+         "t.def:1:5: error: '=' expected\n"
+         "     1 | tabs: 4\n"
+         "       |     ^\n"
+         "fix-it: replace ':' with '='\n"},
+    {"ColonBeforeAString", "endstatement: \";\"\n",
+     "endstatement=\";\"\n",
+         "t.def:1:13: error: '=' expected\n"
+         "     1 | endstatement: \";\"\n"
+         "       |             ^~\n"
+         "fix-it: replace ': ' with '='\n"},
+    {"TypographicQuotes", "endstatement =\u201c;\u201d\n",
+     "endstatement =\";\"\n",
+         "t.def:1:15: error: '\"' expected\n"
+         "     1 | endstatement =\u201c;\u201d\n"
+         "       |               ^~~\n"
+         "fix-it: replace '\u201c' with '\"'\n"
+         "fix-it: replace '\u201d' with '\"' at 1:17\n"},
+    {"ValueInApostrophes", "onelinecomm ='//'\n",
+     "onelinecomm =\"//\"\n",
+         "t.def:1:14: error: '\"' expected\n"
+         "     1 | onelinecomm ='//'\n"
+         "       |              ^~~~\n"
+         "fix-it: replace ''' with '\"'\n"
+         "fix-it: replace ''' with '\"' at 1:17\n"},
+    {"ValueWithoutQuotes", "onelinecomm = //\n",
+     "onelinecomm =\"//\"\n",
+         "t.def:1:14: error: '\"' expected\n"
+         "     1 | onelinecomm = //\n"
+         "       |              ^\n"
+         "fix-it: replace ' ' with '\"'\n"
+         "fix-it: insert '\"' at 1:17\n"},
+    {"BackslashTakingTheClosingQuote", "duplicate =\"\\\"\n",
+     "duplicate =\"\\\\\"\n",
+         "t.def:1:12: error: '\"' expected\n"
+         "     1 | duplicate =\"\\\"\n"
+         "       |            ^~~\n"
+         "fix-it: replace '\\' with '\\\\' at 1:13\n"},
+    {"PlainParenClosingAChoicePart", ".a?(b?/c)?.\n",
+     ".a?(b?/c?)?.\n",
+         "t.def:1:10: error: choice part not terminated\n"
+         "     1 | .a?(b?/c)?.\n"
+         "       |          ^~\n"
+         "fix-it: replace ')' with '?)' at 1:9\n"
+         "t.def:1:3: note: the choice part began here\n"
+         "     1 | .a?(b?/c)?.\n"
+         "       |   ^~\n"},
+    {"PlainBracketClosingAnOptionalPart", ".a?[b]?.\n",
+     ".a?[b?]?.\n",
+         "t.def:1:7: error: optional part not terminated\n"
+         "     1 | .a?[b]?.\n"
+         "       |       ^~\n"
+         "fix-it: replace ']' with '?]' at 1:6\n"
+         "t.def:1:3: note: the optional part began here\n"
+         "     1 | .a?[b]?.\n"
+         "       |   ^~\n"},
+    {"PlainParenAtTheEnd", ".a?(b?/c)\n",
+     ".a?(b?/c?)?.\n",
+         "t.def:2:1: error: choice part not terminated\n"
+         "     2 | \n"
+         "       | ^\n"
+         "fix-it: replace ')' with '?)?.' at 1:9\n"
+         "t.def:1:3: note: the choice part began here\n"
+         "     1 | .a?(b?/c)\n"
+         "       |   ^~\n"
+         "t.def:1:1: note: the keyword statement began here\n"
+         "     1 | .a?(b?/c)\n"
+         "       | ^\n"},
 };
 
 class Mistakes : public testing::TestWithParam<Mistake> {};
@@ -303,6 +385,11 @@ TEST_P(Mistakes, JsonFixItsMendTheFile) {
   ASSERT_EQ(report.at("sound"), false);
   std::string mended = applied(m.mistake, report);
   EXPECT_EQ(mended, m.meant);
+  for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
+    for (const nlohmann::json& fixIt : diagnostic.value("fixits", nlohmann::json::array())) {
+      EXPECT_EQ(fixIt.at("applicability"), "machine-applicable") << faulty.output;
+    }
+  }
   RunResult again = runOnFiles({{"t.def", mended}}, {"--check", "--format=json", "t.def"});
   EXPECT_EQ(nlohmann::json::parse(again.output).at("sound"), true) << again.output;
   EXPECT_EQ(again.status, 0);
@@ -370,6 +457,96 @@ TEST(Mistakes, SecondEventForAKeyNotesTheFirst) {
             "     1 | .'{' put(\"{\").\n"
             "       |   ^\n");
   EXPECT_EQ(run.status, 0);
+}
+
+// Mistakes whose fix-it would have given a sound file of another meaning: a setting or an
+// event taken into a statement, an event made a statement, a fix-it that leaves its fault or
+// splits a character. None is offered as an edit; where one was near, a note says "perhaps".
+TEST(Mistakes, NoFixItGivesASoundFileOfAnotherMeaning) {
+  struct Case {
+    std::string mistake;
+    std::string gnu;
+  } cases[] = {
+      // The statement's "?." forgotten: closing it at the end takes the event in.
+      {"vars = depth\n.begin?depth+1.\n.'{' depth+1,put(\"{\").\n",
+       "t.def:3:1: warning: a line of this keyword statement (begun on line 2) begins with '.': its "
+       "\"?.\" was probably written \".\", and the next statement was taken into it [-Wswallowed-item]\n"
+       "     3 | .'{' depth+1,put(\"{\").\n"
+       "       | ^\n"
+       "t.def:2:15: note: perhaps insert '?'\n"
+       "     2 | .begin?depth+1.\n"
+       "       |               ^\n"
+       "t.def:4:1: error: the file ends inside a keyword statement\n"
+       "     4 | \n"
+       "       | ^\n"
+       "t.def:3:23: note: perhaps insert '?.'\n"
+       "     3 | .'{' depth+1,put(\"{\").\n"
+       "       |                       ^\n"
+       "t.def:2:1: note: the keyword statement began here\n"
+       "     2 | .begin?depth+1.\n"
+       "       | ^\n"},
+      // Closing the statement after the setting would lose the setting.
+      {".begin?[?$?]\ntabs = 4\n.end?.\n",
+       "t.def:3:1: warning: a line of this keyword statement (begun on line 1) begins with '.': its "
+       "\"?.\" was probably written \".\", and the next statement was taken into it [-Wswallowed-item]\n"
+       "     3 | .end?.\n"
+       "       | ^\n"
+       "t.def:2:9: note: perhaps insert '?.'\n"
+       "     2 | tabs = 4\n"
+       "       |         ^\n"},
+      // An event without the apostrophes of its key would become a statement.
+      {".{ put(\"{\").\n",
+       "t.def:2:1: error: the file ends inside a keyword statement\n"
+       "     2 | \n"
+       "       | ^\n"
+       "t.def:1:13: note: perhaps insert '?.'\n"
+       "     1 | .{ put(\"{\").\n"
+       "       |             ^\n"
+       "t.def:1:1: note: the keyword statement began here\n"
+       "     1 | .{ put(\"{\").\n"
+       "       | ^\n"},
+      // The byte 0xFF ends the input where it stands: "?." after it mends nothing.
+      {".ab\377cd?.\n",
+       "t.def:1:5: error: the file ends inside a keyword statement\n"
+       "     1 | .ab\377cd?.\n"
+       "       |     ^~\n"
+       "t.def:1:5: note: perhaps insert '?.'\n"
+       "     1 | .ab\377cd?.\n"
+       "       |     ^~\n"
+       "t.def:1:1: note: the keyword statement began here\n"
+       "     1 | .ab\377cd?.\n"
+       "       | ^\n"},
+      // A blank after the key leaves the fault where it is.
+      {".'(if(column>1)<put(\"x\")>.\n",
+       "t.def:1:6: error: unsupported key function\n"
+       "     1 | .'(if(column>1)<put(\"x\")>.\n"
+       "       |      ^\n"
+       "t.def:1:5: note: perhaps insert ' '\n"
+       "     1 | .'(if(column>1)<put(\"x\")>.\n"
+       "       |     ^\n"
+       "t.def:1:5: note: the character 'f' after the key's closing apostrophe is passed over unread\n"
+       "     1 | .'(if(column>1)<put(\"x\")>.\n"
+       "       |     ^\n"},
+      // A key of several bytes: the place stands at the start of its character, and no edit
+      // goes inside one.
+      {"vars = depth\n.'\xf0\x9f\x98\x80' put(\"x\").\n",
+       "t.def:2:3: error: '(' expected\n"
+       "     2 | .'\xf0\x9f\x98\x80' put(\"x\").\n"
+       "       |   ^~\n"},
+      {"vars = depth\n.'\xe2\x82\xac' put(\"x\").\n",
+       "t.def:2:4: error: '(' expected\n"
+       "     2 | .'\xe2\x82\xac' put(\"x\").\n"
+       "       |    ^\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult gnu = runOnFiles({{"t.def", c.mistake}}, {"--check", "t.def"});
+    EXPECT_EQ(gnu.errors, c.gnu) << c.mistake;
+    RunResult json = runOnFiles({{"t.def", c.mistake}}, {"--check", "--format=json", "t.def"});
+    nlohmann::json report = nlohmann::json::parse(json.output);
+    for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
+      EXPECT_FALSE(diagnostic.contains("fixits")) << c.mistake << json.output;
+    }
+  }
 }
 
 }  // namespace

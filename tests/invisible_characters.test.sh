@@ -36,8 +36,8 @@ report() {
   capture | grep -A1 -xF "     2 | $2" | tail -1 | grep -qxF "       | $3" || fail "the quoted line in $1"
   if capture | grep -qF "$rlo"; then fail "U+202E reached the terminal in $1"; fi
 }
-report C.UTF-8 "?a<U+202E>b" "^"
-report C "?a$(printf '\xce\x93\xc3\x87\xc2\xab')b" "^"
+report C.UTF-8 "?a<U+202E>b" "^~"
+report C "?a$(printf '\xce\x93\xc3\x87\xc2\xab')b" "^~"
 # A fault past the marks: the caret stands after the 'z' that begins a setting line without '='.
 printf 'vars = a\n.%s%s?(x?/y?)?. z\n' "$rlo" "$zwsp" >"$work/bad.def"
 type_line "clear; LANG=C.UTF-8 ./tarnvell -c bad.def; echo done"

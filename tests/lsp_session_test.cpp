@@ -172,7 +172,7 @@ TEST(LspSession, DiagnosticsFollowTheNewestText) {
       {"characters are UTF-16 units: an emoji before the fault counts two",
        {{initialize(), opened(".\xF0\x9F\x98\x80?/?.\n")}},
        {result(1, capabilities()),
-        published({diagnostic(range(0, 3, 7), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
+        published({diagnostic(range(0, 3, 5), 1, 3, "slash ('?/') not allowed outside of a choice part")}, 1)},
        std::nullopt},
       {"a change of a range, and a save that carries the text",
        {{initialize(), opened(kSound)},
@@ -284,7 +284,7 @@ TEST(LspSession, EveryFaultWithItsNotesAndQuickFixes) {
   const std::string text = "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n.'e' depth-1.\n";
   json misspelt = diagnostic(range(1, 5, 10), 1, 12, "unknown name 'dpeth' (did you mean the variable 'depth'?)");
   json open = diagnostic(range(2, 8, 10), 1, 5, "choice part not terminated");
-  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 3)}}},
+  open["relatedInformation"] = {{{"location", {{"uri", kUri}, {"range", range(2, 2, 4)}}},
                                  {"message", "the choice part began here"}}};
   auto quickFix = [](const std::string& title, const json& fixed, json edit) {
     return json{{"title", title}, {"kind", "quickfix"}, {"diagnostics", {fixed}}, {"isPreferred", true},

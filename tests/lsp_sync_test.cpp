@@ -115,11 +115,11 @@ TEST(LspSync, ALoneCarriageReturnEndsAClientsLine) {
       {{initialize(), opened(text), symbols(2),
         request(3, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}),
         change({{"uri", kUri}, {"version", 2}}, {ranged(range(1, 0, 1), "' b")})}},
-      {result(1, capabilities()), published({diagnostic(range(2, 6, 7), 1, 12, "'(' expected")}, 1),
+      {result(1, capabilities()), published({diagnostic(range(2, 6, 8), 1, 12, "'(' expected")}, 1),
        result(2, json::array()),
        // The comment's token is split where its line is.
        result(3, {{"data", {0, 0, 3, 6, 0, 1, 0, 1, 6, 0}}}),
-       published({diagnostic(range(2, 6, 7), 1, 12, "'(' expected")}, 2)},
+       published({diagnostic(range(2, 6, 8), 1, 12, "'(' expected")}, 2)},
       std::nullopt};
   expectExchange(exchange);
 }

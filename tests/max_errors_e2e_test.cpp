@@ -26,7 +26,7 @@ const std::string kTwo =
     "       |           ^\n"
     "two.def:2:3: error: slash ('?/') not allowed outside of a choice part\n"
     "     2 | .x?/?.\n"
-    "       |   ^\n";
+    "       |   ^~\n";
 const std::string kThreeFirstTwo =
     "three.def:1:6: error: '=' expected\n"
     "     1 | tabs 4\n"
@@ -42,7 +42,7 @@ const std::string kThree = kThreeFirstTwo +
     "       |        ^\n"
     "three.def:4:3: error: optional part not started; use '?[' to start\n"
     "     4 | .b?]?.\n"
-    "       |   ^\n";
+    "       |   ^~\n";
 const std::string kCascade =
     "cascade.def:2:12: error: illegal number format; only (+), (-) and 0-9 are allowed\n"
     "     2 | .'{' depth+x,\n"
@@ -84,9 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SoundFile", {"--check", "--max-errors=0", "sound.def"}, "", "", 0},
         Case{"Json", {"--check", "--format=json", "--max-errors=0", "two.def"},
              "{\"file\":\"two.def\",\"sound\":false,\"diagnostics\":[{\"severity\":\"error\",\"code\":18,"
-             "\"message\":\"duplicate variable defined\",\"line\":1,\"column\":11,\"offset\":10},"
+             "\"message\":\"duplicate variable defined\",\"line\":1,\"column\":11,\"offset\":10,"
+             "\"endLine\":1,\"endColumn\":12,\"endOffset\":11},"
              "{\"severity\":\"error\",\"code\":3,\"message\":\"slash ('?/') not allowed outside of a "
-             "choice part\",\"line\":2,\"column\":3,\"offset\":14}]}\n",
+             "choice part\",\"line\":2,\"column\":3,\"offset\":14,\"endLine\":2,\"endColumn\":5,"
+             "\"endOffset\":16}]}\n",
              "", 255},
         // The classic report is of the first fault, with or without the option.
         Case{"ClassicView", {"--max-errors=0", "three.def"},

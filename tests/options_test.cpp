@@ -116,7 +116,7 @@ TEST(Options, Complaints) {
       {{"-j", "-1"}, "invalid number of jobs '-1'"},
       {{"-j", "4x"}, "invalid number of jobs '4x'"},
       {{"-j", ""}, "invalid number of jobs ''"},
-      {{"--format=xml"}, "invalid format 'xml' (use classic, gnu or json)"},
+      {{"--format=xml"}, "invalid format 'xml' (use classic, gnu, json or sarif)"},
       {{"--charset=latin1"}, "invalid charset 'latin1' (use utf-8 or cp437)"},
       {{"--charset"}, "option '--charset' requires an argument"},
       {{"-Wunused"}, "unknown warning option '-Wunused'"},

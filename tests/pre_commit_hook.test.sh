@@ -67,7 +67,7 @@ printf 'not a definition file\n' > notes.txt
 commit refused "a faulty file"
 shows "lang.def:2:1: error: unknown name 'tabz': neither a setting keyword nor a variable (did you mean 'tabs'?)
      2 | tabz = 4
-       | ^
+       | ^~~~
 fix-it: replace 'tabz' with 'tabs'"
 
 sed -i 's/^tabz/tabs/' lang.def
@@ -78,6 +78,6 @@ printf 'endstatement =";"\ntabs = four\n' > lang.def
 commit refused "a warning under -Werror"
 shows "lang.def:2:8: warning: the value of 'tabs' holds no digit, so it is set to 0 (a number is probably missing) [-Wnot-a-number]
      2 | tabs = four
-       |        ^
+       |        ^~~~
 tarnvell: all warnings being treated as errors"
 echo "pre-commit: a fault refuses the commit, a sound file passes, -Werror refuses a warning"

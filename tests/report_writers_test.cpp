@@ -132,7 +132,7 @@ TEST(GnuReport, FaultWarningAndOpenError) {
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuWarning(s, "a.def", warning); }),
             "a.def:3:8: warning: the variable 'count' is never used [-Wunused-variable]\n"
             "     3 | vars = count\n"
-            "       |        ^\n");
+            "       |        ^~~~~\n");
 
   Diagnostics missing;
   missing.openError = "No such file or directory";
@@ -191,13 +191,13 @@ TEST(GnuReport, TheGutterFollowsTheLineNumbersWidth) {
   } cases[] = {
       {99999, "t.def:99999:3: error: unsupported key function\n"
               " 99999 | .a?%?.\n"
-              "       |   ^\n"},
+              "       |   ^~\n"},
       {100000, "t.def:100000:3: error: unsupported key function\n"
                " 100000 | .a?%?.\n"
-               "        |   ^\n"},
+               "        |   ^~\n"},
       {1234567, "t.def:1234567:3: error: unsupported key function\n"
                 " 1234567 | .a?%?.\n"
-                "         |   ^\n"},
+                "         |   ^~\n"},
   };
   for (const Case& c : cases) {
     Fault fault = faultAt(err::UnsupportedKeyFunction, placeAt(".a?%?.", 2, c.line, 3, 0));
@@ -256,11 +256,11 @@ TEST(GnuReport, FixItsAndNotesFollowTheirDiagnosticInFileOrder) {
   EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, "t.def", notedAndFixed()); }),
             "t.def:1:9: error: choice part not terminated\n"
             "     1 | .a?(b?/c?.\n"
-            "       |         ^\n"
+            "       |         ^~\n"
             "fix-it: insert '?)'\n"
             "t.def:1:3: note: the choice part began here\n"
             "     1 | .a?(b?/c?.\n"
-            "       |   ^\n"
+            "       |   ^~\n"
             "t.def:2:8: warning: no digit [-Wnot-a-number]\n"
             "     2 | tabs = x\n"
             "       |        ^\n"
@@ -268,7 +268,7 @@ TEST(GnuReport, FixItsAndNotesFollowTheirDiagnosticInFileOrder) {
             "t.def:3:1: error: unknown name 'tabz': neither a setting keyword nor a variable (did "
             "you mean 'tabs'?)\n"
             "     3 | tabz =\t4\n"
-            "       | ^\n"
+            "       | ^~~~\n"
             "fix-it: replace 'tabz' with 'tabs'\n"
             "fix-it: replace '\\t' with '\\t' at 3:7\n");
 }
@@ -278,15 +278,19 @@ TEST(JsonReport, NotesAndFixItsOnlyWhereThereAreAny) {
             "{\"file\":\"t.def\",\"sound\":false,\"diagnostics\":["
             "{\"severity\":\"error\",\"code\":5,\"message\":\"choice part not terminated\","
             "\"line\":1,\"column\":9,\"offset\":8,"
-            "\"notes\":[{\"message\":\"the choice part began here\",\"line\":1,\"column\":3,\"offset\":2}],"
-            "\"fixits\":[{\"offset\":8,\"length\":0,\"replacement\":\"?)\"}]},"
+            "\"notes\":[{\"message\":\"the choice part began here\",\"line\":1,\"column\":3,\"offset\":2,"
+            "\"endLine\":1,\"endColumn\":5,\"endOffset\":4}],"
+            "\"fixits\":[{\"offset\":8,\"length\":0,\"replacement\":\"?)\",\"applicability\":\"maybe-incorrect\"}],"
+            "\"endLine\":1,\"endColumn\":11,\"endOffset\":10},"
             "{\"severity\":\"warning\",\"name\":\"not-a-number\",\"message\":\"no digit\","
             "\"line\":2,\"column\":8,\"offset\":18,"
-            "\"fixits\":[{\"offset\":18,\"length\":1,\"replacement\":\"\"}]},"
+            "\"fixits\":[{\"offset\":18,\"length\":1,\"replacement\":\"\",\"applicability\":\"maybe-incorrect\"}],"
+            "\"endLine\":2,\"endColumn\":9,\"endOffset\":19},"
             "{\"severity\":\"error\",\"code\":8,\"message\":\"unknown name 'tabz': neither a "
             "setting keyword nor a variable (did you mean 'tabs'?)\",\"line\":3,\"column\":1,"
-            "\"offset\":20,\"fixits\":[{\"offset\":20,\"length\":4,\"replacement\":\"tabs\"},"
-            "{\"offset\":25,\"length\":1,\"replacement\":\"\\t\"}]}]}\n");
+            "\"offset\":20,\"fixits\":[{\"offset\":20,\"length\":4,\"replacement\":\"tabs\","
+            "\"applicability\":\"maybe-incorrect\"},{\"offset\":25,\"length\":1,\"replacement\":\"\\t\","
+            "\"applicability\":\"maybe-incorrect\"}],\"endLine\":3,\"endColumn\":5,\"endOffset\":24}]}\n");
 }
 
 TEST(JsonReport, SoundFileWithItsCounts) {
@@ -303,10 +307,10 @@ TEST(JsonReport, WarningThenFaultAndNoCounts) {
   EXPECT_EQ(jsonReportLine("t.def", found, nullptr),
             "{\"file\":\"t.def\",\"sound\":false,\"diagnostics\":["
             "{\"severity\":\"warning\",\"name\":\"duplicate-event\",\"message\":\"a second event for 'x'\","
-            "\"line\":4,\"column\":1,\"offset\":31},"
+            "\"line\":4,\"column\":1,\"offset\":31,\"endLine\":4,\"endColumn\":2,\"endOffset\":32},"
             "{\"severity\":\"error\",\"code\":15,\"message\":"
             "\"illegal character after '\\\\'; use '\\\\t', '\\\\n' or '\\\\\\\\'\","
-            "\"line\":6,\"column\":4,\"offset\":50}]}\n");
+            "\"line\":6,\"column\":4,\"offset\":50,\"endLine\":6,\"endColumn\":5,\"endOffset\":51}]}\n");
 }
 
 TEST(JsonReport, FileThatCannotBeOpened) {

@@ -12,6 +12,7 @@
 #include "diag/gnu_report.h"
 #include "diag/json_report.h"
 #include "loader/definition.h"
+#include "loader/fix_it_check.h"
 #include "reader/byte_source.h"
 #include "tests/runner.h"
 
@@ -163,6 +164,7 @@ TEST(WarningStream, FaultsWrittenAsFoundMatchTheHeldReport) {
       Definition kept;
       Diagnostics all = kept.load(std::make_unique<MemorySource>(file), options);
       ASSERT_FALSE(all.sound());
+      checkFixIts(file, true, all);  // as a check does, over its whole file
       std::string gnu;
       OutputSink sink(-1);
       sink.captureInto(&gnu);
