@@ -117,6 +117,15 @@ class Compiler {
   // close to a name of `kind` ("variable", "function"), the fault says so and the fix-it
   // puts that name in.
   bool suggest(std::string_view name, std::size_t nameAt, bool functions);
+  // The fault just recorded is about the name at `nameAt`, which no variable has and which is
+  // near no known name: it is reported as an unknown variable, placed at the name.
+  bool undeclared(std::string_view name, std::size_t nameAt) {
+    if (fault_.fix) return false;
+    fault_.cause = FaultCause::UndeclaredVariable;
+    fault_.placeAt = nameAt;
+    fault_.plain = "unknown variable '" + std::string(name) + "'";
+    return false;
+  }
 
   ActionNode& append(ActionKind kind);
   std::string_view readName();
@@ -142,14 +151,15 @@ class Compiler {
     }
     return variable;
   }
-  // Reads digits as readDigits() does, noting them as a number.
-  std::uint16_t readNumber() {
+  // Reads digits as readDigits() does, noting them as a number that begins at `from` (its
+  // sign, where the sign belongs to it).
+  std::uint16_t readNumber(std::size_t from) {
     if constexpr (kTokens) {
-      std::size_t from = at_;
       std::uint16_t value = readDigits();
       token(TokenKind::Number, from, at_);
       return value;
     } else {
+      static_cast<void>(from);
       return readDigits();
     }
   }
@@ -290,7 +300,7 @@ bool Compiler<kTokens>::variableAction(ActionNode& record, int variable) {
   }
   // A sign with no digit directly after it gives 0.
   if (!isDigit(current()) && notes_ != nullptr) notes_->numberless.push_back(at_);
-  record.value = low16(readNumber(), negative);
+  record.value = low16(readNumber(at_), negative);
   return true;
 }
 
@@ -310,7 +320,17 @@ bool Compiler<kTokens>::ifBlock(ActionNode& record, std::size_t ifAt) {
     for (const Joiner& joiner : kJoiners) {
       if (current() == joiner.written) found = &joiner;
     }
-    if (found == nullptr) return failFrom(err::NotConditionCharacter, at_);
+    if (found == nullptr) {
+      failFrom(err::NotConditionCharacter, at_);
+      // The words of other languages for the two.
+      for (auto [word, joiner] : {std::pair<std::string_view, const char*>{"and", "&"}, {"or", "|"}}) {
+        std::size_t after = at_ + word.size();
+        if (text_.substr(at_, word.size()) == word && after < text_.size() && text_[after] == ' ') {
+          fault_.fix = ActionFault::Change{at_, word.size(), joiner};
+        }
+      }
+      return false;
+    }
     condition = &append(found->kind);
     tokenOfCharacter(TokenKind::Operator);
     skipBlanks();
@@ -337,7 +357,13 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
   int variable = useVariable(name, nameAt);
   if (variable == VariableLookup::kNone) {
     failQuoting(err::UnknownVariable, nameAt, name.size());
-    return suggest(name, nameAt, false);
+    // A joiner written twice, as other languages write it: the second goes.
+    if (name.empty() && nameAt > 0 && (current() == '&' || current() == '|') && text_[nameAt - 1] == current()) {
+      return hint(std::string("'") + text_[nameAt - 1] + text_[nameAt - 1] + "' joins no conditions: they are "
+                  "joined with a single '" + text_[nameAt - 1] + "'", nameAt, 1, "");
+    }
+    suggest(name, nameAt, false);
+    return name.empty() ? false : undeclared(name, nameAt);
   }
   record.variable = static_cast<std::int8_t>(variable);
   skipBlanks();
@@ -356,6 +382,8 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
   at_ += found->written.size();
   std::size_t afterOperator = at_;
   skipBlanks();
+  // A comparison's sign is part of its number, as a setting value's is.
+  std::size_t numberAt = at_;
   bool negative = current() == '-';
   if (current() == '-' || current() == '+') ++at_;
   if (!isDigit(current())) {
@@ -372,7 +400,7 @@ bool Compiler<kTokens>::condition(ActionNode& record) {
     }
     return false;
   }
-  record.value = low16(readNumber(), negative);
+  record.value = low16(readNumber(numberAt), negative);
   return true;
 }
 
@@ -384,12 +412,31 @@ bool Compiler<kTokens>::function(ActionNode& record, std::string_view name, std:
   // The '(' is looked for before the name: an unknown name without it is error 12.
   if (current() != '(') {
     failFrom(err::OpenParenExpected, at_);
-    return found != nullptr || name.empty() ? false : suggest(name, nameAt, false);
+    // A '?' where a name should stand: the statement's "?." came before the event's own '.'.
+    if (name.empty() && current() == '?' && at_ + 1 == text_.size()) {
+      return hint("the event's closing '.' is missing before the statement's \"?.\"", at_, 0, ".");
+    }
+    if (found != nullptr || name.empty()) return false;
+    suggest(name, nameAt, false);
+    // A name that a variable operator follows is meant for a variable.
+    bool operatorAfter = false;
+    for (const VariableOperator& op : kVariableOperators) operatorAfter = operatorAfter || current() == op.written;
+    return operatorAfter ? undeclared(name, nameAt) : false;
   }
   tokenOfCharacter(TokenKind::Bracket);
   if (found == nullptr) {
     failQuoting(err::UnsupportedKeyFunction, nameAt, name.size());
-    return suggest(name, nameAt, true);
+    suggest(name, nameAt, true);
+    if (!fault_.fix) {
+      std::string plain = "unsupported key function: no function is named '" + std::string(name) + "'; the functions are ";
+      std::size_t count = std::size(kActionFunctions);
+      for (std::size_t i = 0; i < count; ++i) {
+        plain += i == 0 ? "" : i + 1 == count ? " and " : ", ";
+        plain += kActionFunctions[i].name;
+      }
+      fault_.plain = plain + ", and 'if' begins a condition";
+    }
+    return false;
   }
   record.kind = found->kind;
   bool sound = true;
@@ -401,7 +448,12 @@ bool Compiler<kTokens>::function(ActionNode& record, std::string_view name, std:
   }
   if (!sound) return false;
   skipBlanks();
-  if (current() != ')') return failFrom(err::CloseParenExpected, at_);
+  if (current() != ')') {
+    failFrom(err::CloseParenExpected, at_);
+    // The text ends where the ')' belongs: it goes in before the closing '.'.
+    if (atEnd()) fault_.fix = ActionFault::Change{at_, 0, ")"};
+    return false;
+  }
   tokenOfCharacter(TokenKind::Bracket);
   return true;
 }
@@ -418,7 +470,8 @@ bool Compiler<kTokens>::putArgument(ActionNode& record) {
   int variable = useVariable(name, nameAt);
   if (variable == VariableLookup::kNone) {
     failQuoting(err::UnknownVariable, nameAt, name.size());
-    return suggest(name, nameAt, false);
+    suggest(name, nameAt, false);
+    return name.empty() ? false : undeclared(name, nameAt);
   }
   record.variable = static_cast<std::int8_t>(variable);
   return true;
@@ -488,7 +541,14 @@ bool Compiler<kTokens>::count(ActionNode& record) {
 template <bool kTokens>
 bool Compiler<kTokens>::characterConstant(ActionNode& record) {
   skipBlanks();
-  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') {
+    failFrom(err::ApostropheExpected, at_);
+    // One plain character alone between the parentheses: the apostrophes go round it.
+    if (at_ + 1 < text_.size() && text_[at_ + 1] == ')' && current() > ' ' && current() < 0x7F) {
+      fault_.fix = ActionFault::Change{at_, 1, "'" + std::string(1, text_[at_]) + "'"};
+    }
+    return false;
+  }
   std::size_t opening = at_;
   ++at_;
   if (atEnd()) return failFrom(err::ApostropheExpected, at_);
@@ -496,7 +556,11 @@ bool Compiler<kTokens>::characterConstant(ActionNode& record) {
   ++at_;
   if (c == '\\' && !readEscape(c)) return false;
   skipBlanks();
-  if (current() != '\'') return failFrom(err::ApostropheExpected, at_);
+  if (current() != '\'') {
+    failFrom(err::ApostropheExpected, at_);
+    if (current() == ')') fault_.fix = ActionFault::Change{at_, 0, "'"};
+    return false;
+  }
   ++at_;
   token(TokenKind::Quoted, opening, at_);
   // A character's value is its byte as a signed 8-bit number, as the file format counts it.

@@ -103,11 +103,18 @@ bool raiseActionFault(ParseContext& context, ActionFault& fault, const std::stri
   } else if (fault.quote == ActionFault::Quote::Name) {
     quote = Quote::ofText(text.substr(fault.at, fault.length));
   }
-  Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote,
-                                origin.offsetOf(fault.placeAt ? *fault.placeAt : fault.at),
+  // A fault at the end of a text that the end of the input closed stands where the text's
+  // last line ends, not on the empty line after it.
+  std::size_t placeAt = fault.placeAt ? *fault.placeAt : fault.at;
+  if (!closedByDot && fault.quote == ActionFault::Quote::Nothing) {
+    while (placeAt > 0 && (text[placeAt - 1] == '\n' || text[placeAt - 1] == '\r')) --placeAt;
+  }
+  Fault& raised = context.raise(fault.code, fault.cause, reader.line(), quote, origin.offsetOf(placeAt),
                                 reader.position(), reader.lineAtPosition());
-  raised.plain = std::move(fault.plain);
+  if (!fault.plain.empty()) raised.plain = std::move(fault.plain);
   if (fault.fix) {
+    // So does a fix-it there: what it puts in goes before the line end.
+    if (!closedByDot && fault.fix->at == text.size() && fault.fix->length == 0) fault.fix->at = placeAt;
     std::uint64_t from = origin.offsetOf(fault.fix->at);
     context.fixAt(from, origin.offsetOf(fault.fix->at + fault.fix->length) - from,
                   std::move(fault.fix->replacement));

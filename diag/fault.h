@@ -24,6 +24,7 @@ enum class FaultCause : std::uint8_t {
   NotComparisonOperator, // a condition without a comparison operator
   TooManyLinks,          // a sixth link kind on one pattern node
   UnknownSetting,        // error 8 for a setting line whose name is no keyword and no variable
+  UndeclaredVariable,    // a name in an action text or a condition that no variable has
 };
 
 // A place in the file, resolved from its bytes.
@@ -71,6 +72,7 @@ struct Fault {
   // What the gnu and json reports add: the plain message where it says more than the code and
   // the cause (the name that was read, what it probably is), notes and fix-its.
   std::string plain;
+  std::string help;  // what to do about it, when the fix-its do not say it all ("declare it: ...")
   std::vector<Note> notes = {};
   std::vector<FixIt> fixIts = {};
 };

@@ -124,6 +124,11 @@ std::string fixItSummary(const FixIt& fixIt) {
 
 void writeGnuFault(OutputSink& sink, std::string_view name, const Fault& fault) {
   writeDiagnostic(sink, name, fault.place, "error", plainMessage(fault), {}, faultExtent(fault));
+  if (!fault.help.empty()) {
+    sink.write("help: ");
+    sink.writeForeign(fault.help);
+    sink.write('\n');
+  }
   writeAdditions(sink, name, fault.fixIts, fault.notes);
 }
 

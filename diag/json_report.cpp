@@ -128,6 +128,7 @@ Json warningObject(const Warning& warning) {
 Json faultObject(const Fault& fault) {
   Json diagnostic{{"severity", "error"}, {"code", fault.code}, {"message", marked(plainMessage(fault))}};
   addPlace(diagnostic, fault.place);
+  if (!fault.help.empty()) diagnostic["help"] = marked(fault.help);
   addAdditions(diagnostic, fault.notes, fault.fixIts);
   addEnd(diagnostic, fault.place, faultExtent(fault));
   return diagnostic;

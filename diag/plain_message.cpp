@@ -65,4 +65,10 @@ std::string_view plainMessage(const Fault& fault) {
   return plainMessage(fault.code);
 }
 
+std::string messageWithHelp(const Fault& fault) {
+  std::string message(plainMessage(fault));
+  if (!fault.help.empty()) message += "\nhelp: " + fault.help;
+  return message;
+}
+
 }  // namespace tarnvell

@@ -170,7 +170,7 @@ void SarifLog::add(std::string_view name, const Diagnostics& found, std::string_
         Json result{{"ruleId", "E" + std::to_string(code)},
                     {"ruleIndex", code},
                     {"level", "error"},
-                    {"message", {{"text", std::string(plainMessage(fault))}}},
+                    {"message", {{"text", messageWithHelp(fault)}}},
                     {"locations", Json::array({locationOf(file, fault.place, faultExtent(fault))})}};
         addNotesAndFixes(result, file, fault.notes, fault.fixIts);
         list.push_back(std::move(result));

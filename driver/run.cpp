@@ -170,6 +170,9 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   LoadOptions loading = load;
   loading.jobs = threads;
   loading.team = team;
+  // Pages into a pipe are drawn from the trees kept as they were checked; the pager searches
+  // the statements' bytes and keeps those.
+  loading.drawingsOnly = terminal == nullptr;
   standing.view = std::make_unique<DefinitionView>();
   DefinitionView& view = *standing.view;
   // Fix-its are checked wherever they are shown: in the gnu, json and sarif reports, and in
@@ -618,8 +621,13 @@ int checkNames(RunSinks& sinks, const Options& options) {
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
     const std::string& shownName = reportedName(options, name);
     HeldBytes held;
-    // The faults go out as they are found where the load reads on after each.
-    bool faultsStreamed = (options.format == ReportFormat::Gnu || options.format == ReportFormat::Json) &&
+    // The faults could go out as they are found where the load reads on after each, but a
+    // fault about an undeclared name gets its notes of later declarations only at the load's
+    // end, and a repeat of it is left out then: until those are known as the faults come, the
+    // faults are held.
+    constexpr bool kFaultsStreamed = false;
+    bool faultsStreamed = kFaultsStreamed &&
+                          (options.format == ReportFormat::Gnu || options.format == ReportFormat::Json) &&
                           load.maxFaults != 1;
     ShownWarnings streamed(sinks, shownName, options, held, faultsStreamed);
     if (source == nullptr) {

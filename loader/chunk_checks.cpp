@@ -59,6 +59,7 @@ struct ChunkChecks::State {
   unsigned workerCount;
   bool warnings = false;
   bool keepStatements = true;
+  bool drawingsOnly = false;
   BytePool* pool = nullptr;  // where the kept statements' bytes go
 
   // The bytes of chunks no longer used, for the next chunks; under their own lock, since a
@@ -287,6 +288,7 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index,
     Definition& found = *stretch.found;
     found.statements = KeptStatements(nullptr, std::max<std::size_t>(chunkBytes, 1 << 12));
     if (!keepStatements) found.statements.countOnly();
+    if (drawingsOnly) found.statements.keepDrawingsOnly();
     for (std::size_t i = static_cast<std::size_t>(found.variables.count()); i < known.size(); ++i) {
       found.variables.declare(known[i]);
     }
@@ -356,6 +358,7 @@ ChunkChecks::ChunkChecks(std::unique_ptr<ByteSource> file, const LoadOptions& op
   state_->pool = &keptIn;
   state_->warnings = options.warnings;
   state_->keepStatements = options.keepStatements;
+  state_->drawingsOnly = options.drawingsOnly;
   state_->file = std::move(file);
   state_->chunkBytes = std::max<std::size_t>(options.chunkBytes, 1);
   state_->workerCount = static_cast<unsigned>(std::max(options.jobs, 1));

@@ -10,8 +10,10 @@
 
 #include "console/platform.h"
 #include "loader/chunk_checks.h"
+#include "loader/undeclared_names.h"
 #include "loader/walk.h"
 #include "pattern/pattern_parser.h"
+#include "pattern/tree_log.h"
 #include "reader/line_reader.h"
 
 namespace tarnvell {
@@ -180,10 +182,22 @@ void putFindings(Diagnostics& diagnostics, std::vector<Fault>& faults, std::vect
   if (!sound) {
     // The load stopped at its last fault: nothing after it was read as it should be.
     Warning atFault;
-    atFault.place.offset = lastFaultAt;
+    atFault.place.offset = !diagnostics.fault ? lastFaultAt
+                           : diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
+                                                               : diagnostics.furtherFaults.back().place.offset;
     warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
   diagnostics.warnings = std::move(warnings);
+}
+
+// Whether the last fault is about an unknown variable that an earlier fault named already.
+bool repeatsAnUndeclaredName(const std::vector<Fault>& faults) {
+  const Fault& last = faults.back();
+  if (last.cause != FaultCause::UndeclaredVariable) return false;
+  std::string name = undeclaredName(last);
+  return std::any_of(faults.begin(), faults.end() - 1, [&](const Fault& earlier) {
+    return earlier.cause == FaultCause::UndeclaredVariable && undeclaredName(earlier) == name;
+  });
 }
 
 // The walk to the end of the file, or to its last fault (false); with checks, each chunk that a
@@ -203,19 +217,28 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
       Fault fault = std::move(*context.fault);
       context.fault.reset();
       lastFaultAt = fault.place.offset;
-      std::size_t found = faults.size() + streamedFaults + 1;
-      bool resumed = found != maxFaults && walk.resumeAfter(fault);
       if (release != nullptr && release->streamsFaults()) {
+        // Handed on as found (the notes a later declaration gives a fault are then not added).
+        std::size_t found = faults.size() + streamedFaults + 1;
+        bool resumed = found != maxFaults && walk.resumeAfter(fault);
         // What the failed item found after the fault is gone by now.
         release->fault(fault);
         ++streamedFaults;
         if (release->on()) releaseAt = walk.stoppedAt().offset + kReleaseEvery;
-      } else {
-        if (release != nullptr) release->stop();
-        releaseAt = kNever;
-        faults.push_back(std::move(fault));
+        if (!resumed) return false;
+        continue;
       }
-      if (!resumed) return false;
+      if (release != nullptr) release->stop();
+      releaseAt = kNever;
+      faults.push_back(std::move(fault));
+      if (repeatsAnUndeclaredName(faults)) {
+        // Its declaration, which the first fault of that name shows, mends it too.
+        Fault repeated = std::move(faults.back());
+        faults.pop_back();
+        if (!walk.resumeAfter(repeated)) return false;
+        continue;
+      }
+      if (faults.size() == maxFaults || !walk.resumeAfter(faults.back())) return false;
       continue;
     }
     if (walk.ended()) return true;
@@ -244,6 +267,7 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
 
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   if (!options.keepStatements) statements.countOnly();
+  if (options.drawingsOnly) statements.keepDrawingsOnly();
   std::unique_ptr<ChunkChecks> checks = checksFor(source, options, *statements.pool());
   LineReader reader;
   reader.open(std::move(source));
@@ -288,6 +312,16 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     reader.close();
     return diagnostics;
   }
+  if (!faults.empty()) {
+    // Where the unknown variables are declared after all: the rest of a file that the walk
+    // left unread is read on for it, on one thread (a read that fails there ends the search,
+    // and changes nothing of the findings).
+    LaterDeclarations later;
+    if (!sound && checks == nullptr) later = findLaterDeclarations(reader, faults);
+    static const std::vector<Place> kNone;
+    noteLateDeclarations(faults, variables, checks == nullptr || options.warnings ? walk.declaredAt() : kNone,
+                         walk.varsLineEnds(), later);
+  }
   diagnostics.streamedFaults = streamedFaults;
   putFindings(diagnostics, faults, warnings, walked, sound, lastFaultAt);
   if (checks != nullptr) {
@@ -301,6 +335,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 }
 
 const PatternNode* Definition::statementTree(std::size_t i, Arena& arena, bool withActions) const {
+  if (statements.drawingsOnly()) return treeFromLog(statements.bytes(i), arena);
   VariablesBefore variablesBefore(variables, statements.variablesBefore(i));
   return treeOf(statements.bytes(i), variablesBefore, statements.line(i), arena, withActions);
 }

@@ -1,7 +1,8 @@
 // What the output needs of one definition file: the eleven string settings, the variables,
-// the bytes of the keyword statements with their index, and the count of event definitions.
-// Loading checks every item and writes nothing: it returns what it found. A statement's tree
-// is built again from its bytes when it is shown, and lives as long as the caller's arena.
+// the keyword statements with their index, and the count of event definitions. Loading checks
+// every item and writes nothing: it returns what it found. A statement's tree is built again
+// when it is shown, from its bytes, or from the steps its check kept, and lives as long as the
+// caller's arena.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,10 @@ struct LoadOptions {
   bool warnings = false;          // whether warnings are looked for
   Outline* outline = nullptr;     // filled when given
   bool keepStatements = true;     // false: statements are counted, not kept (nothing is drawn)
+  // Whether only what the drawing of a statement needs is kept (its tree's steps, built as it
+  // is checked, in place of its bytes): then statementTree builds no actions, and neither the
+  // statements' bytes nor treeOf's parse is had.
+  bool drawingsOnly = false;
   ThreadTeam* team = nullptr;     // the threads that check a large file's chunks; none: its own
   // Where warnings go as they become final, so that however many a file raises, few are held
   // (the load's diagnostics keep the rest); none: all are kept in the diagnostics.
@@ -103,7 +108,8 @@ struct Definition {
 
   std::size_t statementCount() const { return statements.count(); }
   // Statement i's tree (its root), built in `arena`; its events hold their compiled actions
-  // when `withActions` (a drawing needs none). Safe on any number of threads at once.
+  // when `withActions` (a drawing needs none; kept drawings have none). Safe on any number of
+  // threads at once.
   const PatternNode* statementTree(std::size_t i, Arena& arena, bool withActions = true) const;
   // The tree of a statement checked before, from its bytes (from the character after its
   // leading '.' on; they may run on past its "?."), built in `arena`.

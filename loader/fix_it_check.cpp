@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/utf8_text.h"
+#include "diag/character_names.h"
 #include "diag/gnu_report.h"
 #include "diag/place.h"
 #include "loader/definition.h"
@@ -60,7 +61,17 @@ std::vector<Item> apparentItems(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     std::size_t at = 0;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+    // A byte order mark, or a character that shows nothing, is not seen either.
+    if (start == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+    for (;;) {
+      if (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) {
+        ++at;
+      } else if (std::size_t invisible = invisibleAt(line, at); invisible > 0) {
+        at += invisible;
+      } else {
+        break;
+      }
+    }
     if (at < line.size()) {
       char first = line[at];
       if (first == '.') {
@@ -105,10 +116,12 @@ struct FixedText {
     }
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(at) - shift);
   }
-  std::uint64_t toFixed(std::uint64_t at) const {
+  // Where `at` stands in the fixed text; `beforeInsertion`: before what is inserted right at it
+  // (a stretch that begins there holds that too).
+  std::uint64_t toFixed(std::uint64_t at, bool beforeInsertion = false) const {
     std::int64_t shift = 0;
     for (const Edit& edit : edits) {
-      if (edit.offset + edit.length > at) break;
+      if (edit.offset + edit.length > at || (beforeInsertion && edit.length == 0 && edit.offset == at)) break;
       shift += static_cast<std::int64_t>(edit.replacement->size()) - static_cast<std::int64_t>(edit.length);
     }
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(at) + shift);
@@ -204,7 +217,7 @@ struct Check {
     }
     std::vector<std::string> declared;
     std::uint64_t start = readingStart(from, declared);
-    std::uint64_t fixedStart = fixed.toFixed(start);
+    std::uint64_t fixedStart = fixed.toFixed(start, true);
     std::uint64_t fixedTo = std::min<std::uint64_t>(fixed.toFixed(to), fixed.text.size());
     std::unique_ptr<Findings> again =
         loadText(std::string_view(fixed.text).substr(fixedStart, fixedTo - fixedStart), declared);

@@ -1,6 +1,7 @@
 // The bytes of the keyword statements, kept in file order in blocks that never move, and an
 // index entry for each: where its bytes lie, where it stands in the file, its line, and how
-// many variables were declared before it. A statement is drawn by parsing these bytes again.
+// many variables were declared before it. A statement is drawn by parsing these bytes again,
+// or, where only drawings are kept, from the steps that built its tree (pattern/tree_log.h).
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,15 @@ class KeptStatements {
   // From now on the statements are counted and nothing else is kept (for a check, which
   // draws nothing): only count() may be asked.
   void countOnly() { countOnly_ = true; }
+  // From now on each statement is kept as the steps that build its tree for drawing, in
+  // place of its bytes (for the pages written into a pipe, which are drawn and not searched).
+  void keepDrawingsOnly() { drawingsOnly_ = true; }
+  bool drawingsOnly() const { return drawingsOnly_; }
   // Where the bytes are kept; the pool of statements taken over (takeFrom) must be this one.
   BytePool* pool() const { return pool_.get(); }
 
   // Keeps the bytes of the next statement: from the character after its leading '.' to its
-  // closing "?." included.
+  // closing "?." included, or, keeping drawings only, the steps that build its tree.
   void add(std::string_view bytes, std::uint64_t fileOffset, std::int64_t line,
            int variablesBefore);
   // Moves the bytes of blocks of their own into one piece of `pool`, which holds them from
@@ -50,7 +55,7 @@ class KeptStatements {
   int variablesBefore(std::size_t i) const {
     return static_cast<int>(entries_[i].lineAndVariables & kVariableMask);
   }
-  // The kept bytes of statement i, in place.
+  // The kept bytes of statement i (or its steps), in place.
   std::string_view bytes(std::size_t i) const;
   // The bytes kept for all of them, about.
   std::uint64_t keptBytes() const;
@@ -80,6 +85,7 @@ class KeptStatements {
   std::shared_ptr<BytePool> pool_;
   std::size_t blockBytes_;
   bool countOnly_ = false;
+  bool drawingsOnly_ = false;
   std::size_t counted_ = 0;
 
   std::vector<Block> blocks_;

@@ -46,6 +46,16 @@ class VariableTable final : public VariableLookup {
   static std::size_t shapeRow(std::string_view name) {
     return name.size() < kShapeRows ? name.size() : kShapeRows - 1;
   }
+  // A name's first and last bytes in two words, read a few at a time: with its length they
+  // are the whole of a name of up to 16 bytes, and the compare of a longer one seldom has to
+  // go on with its bytes.
+  struct NameKey {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::uint32_t length = 0;
+  };
+  static NameKey keyOf(std::string_view name);
+  static std::size_t slotOf(const NameKey& key, std::size_t mask);
   int findHashed(std::string_view name) const;
   void insert(int index);
 
@@ -55,7 +65,11 @@ class VariableTable final : public VariableLookup {
   // Twice the most variables a file may declare, so that the index is never more than half
   // full and a free slot always ends a probe soon; a power of two.
   static constexpr std::size_t kInitialSlots = std::size_t{2} * kMaxVariables;
-  std::vector<int> slots_;  // indexes into names_ by the names' hashes; kNone where free
+  struct Slot {
+    NameKey key;
+    int index = kNone;  // into names_; kNone where free
+  };
+  std::vector<Slot> slots_;  // by the hashes of the names' keys
   static constexpr std::size_t kShapeRows = 32;
   std::uint64_t shapes_[kShapeRows] = {};  // by length: a bit for each first byte (mod 64)
 };

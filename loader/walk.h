@@ -12,6 +12,7 @@
 #include "diag/outline.h"
 #include "loader/checked_stretch.h"
 #include "loader/definition.h"
+#include "pattern/tree_log.h"
 #include "reader/line_reader.h"
 
 namespace tarnvell {
@@ -40,6 +41,11 @@ class Walk {
   ItemStart stoppedAt() const { return stoppedAt_; }
   // Whether it stopped at the end of the input (rather than at the stop).
   bool ended() const { return ended_; }
+  // Where each variable it declared is declared, by variable from index 2 (of its own reading
+  // alone, where other threads checked stretches of the file and no warnings are looked for).
+  const std::vector<Place>& declaredAt() const { return notes_ != nullptr ? notes_->declaredAt : declaredAt_; }
+  // Where each vars line that it read ends, in file order.
+  const std::vector<Place>& varsLineEnds() const { return varsLineEnds_; }
 
  private:
   // The end of the line holding `offset` (on `line`): its line feed, Ctrl-Z or the end of the
@@ -47,10 +53,25 @@ class Walk {
   // it go into `firstWord`, when given.
   std::uint64_t lineEndFrom(std::uint64_t offset, std::int64_t line, std::string* firstWord = nullptr);
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
+  // Warns of an event key written with an escape, or that is the first byte of a character of
+  // several.
+  void warnOfKey(int key, std::uint64_t keyOffset);
   bool statement(std::int64_t line, std::uint64_t begin);
   // The fault just recorded is a blank or tab that begins no item: says why, and removes it
   // where it begins its line or is one of the blanks that end it.
   void hintBlank(std::uint64_t at, const std::string& blank);
+  // The fault just recorded is a Ctrl-Z that begins the item at `at`, on `line`: it is placed
+  // there, on its own line, and named.
+  void hintCtrlZ(std::uint64_t at, std::int64_t line);
+  // The fault just recorded is a character that begins no item at the start of a line: one
+  // that begins a comment in other languages, or one that shows nothing, gets its fix-it.
+  void hintLineStart(std::uint64_t at);
+  // The fault just recorded ended the item that began on `line`: its tokens are left out, and
+  // an unknown variable gets its help. Returns false.
+  bool failedItem(std::int64_t line);
+  // The setting line just read, which began at `begin` on `line`, is a vars line: notes where
+  // it ends.
+  void noteVarsLine(std::uint64_t begin, std::int64_t line);
   // The item just read failed: the tokens it gave are left out (it is no item). False.
   bool dropTokensOfFailedItem();
   void record(ItemKind kind, std::uint64_t begin, std::int64_t line, std::string name = {},
@@ -69,6 +90,7 @@ class Walk {
   };
 
   Definition& definition_;
+  TreeSteps treeSteps_;  // the steps of the statement now read, where drawings are kept
   LineReader& reader_;
   ParseContext& context_;
   WalkNotes* notes_;
@@ -78,6 +100,13 @@ class Walk {
   ItemStart stoppedAt_;
   bool ended_ = false;
   FoundBefore foundBefore_;
+  std::uint64_t itemBegin_ = 0;  // where the item now read began
+  std::vector<Place> declaredAt_;  // when notes_ is null
+  std::vector<Place> varsLineEnds_;
+  // Just after the closing '.' of an event definition's action text that failed, and its
+  // line; 0 for any other item.
+  std::uint64_t eventTextEnd_ = 0;
+  std::int64_t eventTextEndLine_ = 0;
 };
 
 }  // namespace tarnvell

@@ -68,7 +68,7 @@ nlohmann::json diagnosticOf(const CheckedText& checked, const Fault& fault, cons
                                {"severity", kError},
                                {"code", fault.code},
                                {"source", "tarnvell"},
-                               {"message", std::string(plainMessage(fault))}};
+                               {"message", messageWithHelp(fault)}};
   addRelated(diagnostic, checked, fault.notes, uri);
   return diagnostic;
 }

@@ -1,5 +1,6 @@
-// Fix all: the fix-its of every diagnostic gathered into one edit. A diagnostic's fix-its go
-// in together or not at all; one that would meet a fix already taken is left for a later pass.
+// Fix all: the machine-applicable fix-its of every diagnostic gathered into one edit. A
+// diagnostic's fix-its go in together or not at all; one that would meet a fix already taken is
+// left for a later pass.
 #include <algorithm>
 
 #include "lsp/editing_aids.h"
@@ -8,11 +9,9 @@ namespace tarnvell::lsp {
 
 namespace {
 
-// Whether a fix-it may be made without a look from its writer, together with the rest.
-bool appliesWithTheRest(const FixIt& fixIt) {
-  (void)fixIt;
-  return true;
-}
+// Whether a fix-it may be made without a look from its writer, together with the rest: the
+// file with it and every other such fix-it was checked and found mended.
+bool appliesWithTheRest(const FixIt& fixIt) { return fixIt.machineApplicable; }
 
 // Whether two changes meet: they share a byte, or both insert at one place.
 bool meet(const FixIt& a, const FixIt& b) {

@@ -4,9 +4,34 @@
 
 #include <utility>
 
+#include "diag/character_names.h"
 #include "diag/place.h"
+#include "diag/plain_message.h"
 
 namespace tarnvell {
+
+namespace {
+
+// The codes whose plain message says what was expected: it says what was found there too.
+constexpr ErrorCode kSaysWhatWasFound[] = {
+    err::IllegalNumber,  err::OpenParenExpected, err::CloseParenExpected,   err::QuoteExpected,
+    err::CommaExpected,  err::EqualsExpected,    err::NameExpected,         err::ApostropheExpected,
+    err::NotConditionCharacter, err::LessExpected,
+};
+
+std::string plainNamingWhatWasFound(ErrorCode code, const Place& place) {
+  std::string found = characterAt(place.sourceLine, place.indexInLine);
+  if (code == err::IllegalCharacter) {
+    return "illegal character found: " + found + " begins no item (an item begins with a name, "
+           "'.' or \"'\")";
+  }
+  for (ErrorCode each : kSaysWhatWasFound) {
+    if (each == code) return std::string(plainMessage(code)) + ", found " + found;
+  }
+  return {};
+}
+
+}  // namespace
 
 Fault& ParseContext::raise(ErrorCode code, FaultCause cause, std::int64_t classicLine,
                            const Quote& quote, std::uint64_t offset, std::uint64_t anchorOffset,
@@ -23,6 +48,7 @@ Fault& ParseContext::raise(ErrorCode code, FaultCause cause, std::int64_t classi
     found.quote = quote.text;
   }
   found.place = placeIn(reader, offset, anchorOffset, anchorLine);
+  if (cause == FaultCause::None) found.plain = plainNamingWhatWasFound(code, found.place);
   return found;
 }
 

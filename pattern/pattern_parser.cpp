@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "action/action_compiler.h"
+#include "diag/character_names.h"
+#include "pattern/tree_log.h"
 #include "reader/char_class.h"
 #include "reader/scratch.h"
 
@@ -47,13 +49,23 @@ constexpr CommandRow kCommands[] = {
     {'.', {{Step::EndStatement},           fail(err::OptionalNotTerminated), fail(err::ChoiceNotTerminated)}},
 };
 
-// The cell for "?" and `command`; a character that no row holds is error 2 in every part.
-Cell commandCell(unsigned char command, PartKind part) {
-  for (const CommandRow& row : kCommands) {
-    if (static_cast<unsigned char>(row.command) == command) return row.cells[part];
+// The rows by command character, every byte with a cell: a character that no row holds is
+// error 2 in every part.
+struct CommandTable {
+  Cell cells[256][3];
+  constexpr CommandTable() : cells{} {
+    for (auto& byCharacter : cells) {
+      for (Cell& cell : byCharacter) cell = fail(err::UnsupportedKeyFunction);
+    }
+    for (const CommandRow& row : kCommands) {
+      for (int part = 0; part < 3; ++part) cells[static_cast<unsigned char>(row.command)][part] = row.cells[part];
+    }
   }
-  return fail(err::UnsupportedKeyFunction);
-}
+};
+constexpr CommandTable kCommandTable;
+
+// The cell for "?" and `command`.
+Cell commandCell(unsigned char command, PartKind part) { return kCommandTable.cells[command][part]; }
 
 // What an escape "\x" adds to the text; 0 for a character that no escape holds.
 unsigned char escapedByte(unsigned char c) {
@@ -84,13 +96,15 @@ struct Current {
   int links = 0;
 };
 
-// Compiled twice: with tokens for an editor's outline, and without, so that a check that
-// wants none pays nothing for them.
-template <bool kTokens>
+// Compiled with tokens for an editor's outline or without, and with the steps that build the
+// tree kept for its drawing or without, so that a check that wants neither pays nothing for
+// them.
+template <bool kTokens, bool kSteps>
 class StatementParser {
  public:
-  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine)
-      : context_(context), reader_(context.reader), gathered_(gathered),
+  StatementParser(ParseContext& context, std::string& gathered, std::int64_t statementLine,
+                  TreeSteps* steps)
+      : context_(context), reader_(context.reader), gathered_(gathered), steps_(steps),
         statementLine_(statementLine),
         statementBegin_(context.reader.position() > 0 ? context.reader.position() - 1 : 0) {}
 
@@ -147,6 +161,14 @@ class StatementParser {
   // A "?." or "?]" that finds a part open: the note, and the fix-it that closes the part first
   // (or, for a "?]" that closes no optional part, writes "?)" in its place).
   [[gnu::noinline, gnu::cold]] bool failOpenAtCommand(ErrorCode code, unsigned char command);
+  // A "?)" inside an optional part: that part is closed with "?]", first when a choice part
+  // around it is what the "?)" closes, or instead.
+  [[gnu::noinline, gnu::cold]] void failChoiceCloserInOptional();
+  // The unsupported command just recorded: what may follow '?'.
+  [[gnu::noinline, gnu::cold]] void explainCommand();
+  // The event's actions that begin at `begin` have just failed right after their first name,
+  // which is no function: the name probably meant a literal "?" and text.
+  [[gnu::noinline, gnu::cold]] void explainEventName(std::uint64_t begin);
   // Whether the character before `at` is a plain ')' or ']' meant to close the innermost part.
   bool closesWithoutCommand(std::uint64_t at);
   // Leaves the gathered text in a node of its own; false when the node has no room for the link.
@@ -165,6 +187,7 @@ class StatementParser {
   // The text since the last command. One buffer serves every depth: a nested part begins
   // only after its caller has stored its text, and the caller starts afresh when it returns.
   std::string& gathered_;
+  TreeSteps* steps_;  // where the building steps go; none: they are not kept
   std::int64_t statementLine_;
   std::uint64_t statementBegin_;  // the statement's leading '.'
   // The parts now open, outermost first, and where each began (the "?" of "?(" or "?[").
@@ -181,8 +204,8 @@ class StatementParser {
 };
 
 // A node records at most five link kinds; a sixth finds no free entry and is a fault.
-template <bool kTokens>
-bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::recordLink(Current& current, SlotKind kind) {
   bool recorded = current.node != nullptr ? current.node->addLinkKind(kind) : current.links < 5;
   if (recorded) {
     ++current.links;
@@ -191,15 +214,15 @@ bool StatementParser<kTokens>::recordLink(Current& current, SlotKind kind) {
   return failTooManyLinks();
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failTooManyLinks() {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failTooManyLinks() {
   std::uint64_t at = reader_.position();
   context_.raise(err::General, FaultCause::TooManyLinks, 0, Quote::nothing(), at, at, reader_.lineAtPosition());
   return false;
 }
 
-template <bool kTokens>
-PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind kind) {
+template <bool kTokens, bool kSteps>
+PatternNode* StatementParser<kTokens, kSteps>::linked(const Current& current, SlotKind kind) {
   if (current.node == nullptr) return nullptr;
   Arena& arena = *context_.arena;
   switch (kind) {
@@ -210,20 +233,21 @@ PatternNode* StatementParser<kTokens>::linked(const Current& current, SlotKind k
   }
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::storeText(Current& current) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::storeText(Current& current) {
   if (current.hasText) {
     if (!recordLink(current, SlotKind::Continuation)) return false;
     current = {linked(current, SlotKind::Continuation)};
   }
   if (current.node != nullptr) current.node->setText(*context_.arena, gathered_);
+  if constexpr (kSteps) steps_->text(gathered_);
   current.hasText = true;
   gathered_.clear();
   return true;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::noteOpenPart() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::noteOpenPart() {
   const OpenPart& innermost = open_.back();
   context_.noteAt(innermost.kind == ChoicePart ? "the choice part began here" : "the optional part began here",
                   innermost.at, statementBegin_, statementLine_);
@@ -232,14 +256,14 @@ void StatementParser<kTokens>::noteOpenPart() {
 std::string closingOf(PartKind kind) { return kind == ChoicePart ? "?)" : "?]"; }
 
 // A plain closer stands for the command where the text of the part ends in it.
-template <bool kTokens>
-bool StatementParser<kTokens>::closesWithoutCommand(std::uint64_t at) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::closesWithoutCommand(std::uint64_t at) {
   if (open_.empty() || eventRanToEnd_ || at < statementBegin_ + 2 || at - 1 <= open_.back().at + 1) return false;
   return reader_.held(at - 1, at) == closingOf(open_.back().kind).substr(1);
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failAtEnd(PartKind part) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failAtEnd(PartKind part) {
   context_.raiseAtReader(kEndOfInputError[part], Taken::Nothing,
                          part == StatementLevel ? FaultCause::EndInsideStatement : FaultCause::None);
   std::uint64_t end = reader_.position();
@@ -248,22 +272,40 @@ bool StatementParser<kTokens>::failAtEnd(PartKind part) {
     if (last != "\n" && last != "\r") break;
     --end;
   }
-  // An event whose text the end of the input closed needs its own '.' first, or the closing
-  // commands would be read as more of its actions.
-  std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
-  for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
-  if (closing.empty() || !closesWithoutCommand(end)) {
-    context_.fixAt(end, 0, closing + "?.");
+  Fault& fault = *context_.fault;
+  std::string_view start = reader_.held(statementBegin_ + 1, statementBegin_ + 3);
+  auto key = static_cast<unsigned char>(start.empty() ? 0 : start[0]);
+  bool keyLike = start.size() == 2 && (start[1] == ' ' || start[1] == '\t') && key > ' ' && key < 0x7F &&
+                 classify(key) != CharClass::Word && key != '\'' && key != '?' && key != '.';
+  if (keyLike) {
+    // ".{ put(...)." : an event definition whose key lost its apostrophes.
+    fault.place = placeIn(reader_, statementBegin_ + 1, statementBegin_, statementLine_);
+    std::string shown(1, static_cast<char>(key));
+    fault.plain = "the file ends inside the keyword statement that '." + shown + "' begins: an event "
+                  "definition's key stands between apostrophes (.'" + shown + "')";
+    context_.fixAt(statementBegin_ + 1, 1, "'" + shown + "'");
   } else {
-    context_.fixAt(end - 1, 1, closing + "?.");
+    // The fault stands where the statement's closing commands are missing.
+    fault.place = placeIn(reader_, end, statementBegin_, statementLine_);
+    // An event whose text the end of the input closed needs its own '.' first, or the closing
+    // commands would be read as more of its actions.
+    std::string closing = eventRanToEnd_ && previous_ == '.' ? "." : "";
+    for (auto each = open_.rbegin(); each != open_.rend(); ++each) closing += closingOf(each->kind);
+    if (closing.empty() || !closesWithoutCommand(end)) {
+      context_.fixAt(end, 0, closing + "?.");
+    } else {
+      // A plain ')' or ']' that was meant to close the part: the fault stands at it.
+      fault.place = placeIn(reader_, end - 1, statementBegin_, statementLine_);
+      context_.fixAt(end - 1, 1, closing + "?.");
+    }
   }
   if (part != StatementLevel) noteOpenPart();
   context_.noteAt("the keyword statement began here", statementBegin_, statementBegin_, statementLine_);
   return false;
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char command) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::failOpenAtCommand(ErrorCode code, unsigned char command) {
   failAtCommand(code);
   std::uint64_t at = reader_.position() - 2;
   bool inOptional = false;
@@ -271,6 +313,8 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   if (command == ']' && !inOptional) {
     context_.fixAt(at, 2, "?)");
   } else if (closesWithoutCommand(at)) {
+    // The fault stands at the plain ')' or ']' that the fix-it replaces.
+    context_.fault->place = placeIn(reader_, at - 1, statementBegin_, statementLine_);
     context_.fixAt(at - 1, 1, closingOf(open_.back().kind));
   } else {
     context_.fixAt(at, 0, closingOf(open_.back().kind));
@@ -279,8 +323,55 @@ bool StatementParser<kTokens>::failOpenAtCommand(ErrorCode code, unsigned char c
   return false;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::failChoiceCloserInOptional() {
+  failAtCommand(err::ChoiceNotStarted);
+  std::uint64_t at = reader_.position() - 2;
+  bool choiceAround = false;
+  for (const OpenPart& open : open_) choiceAround = choiceAround || open.kind == ChoicePart;
+  Fault& fault = *context_.fault;
+  if (choiceAround) {
+    fault.plain = "optional part not terminated: this \"?)\" closes the choice part around it, and "
+                  "the optional part inside is still open (it is closed with \"?]\")";
+    context_.fixAt(at, 0, "?]");
+  } else {
+    fault.plain = "no choice part to close: the part open here is an optional part, which is closed "
+                  "with \"?]\", not \"?)\"";
+    context_.fixAt(at, 2, "?]");
+  }
+  noteOpenPart();
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainCommand() {
+  Fault& fault = *context_.fault;
+  fault.plain = "unsupported key function: '?' followed by " +
+                characterAt(fault.place.sourceLine, fault.place.indexInLine + 1) +
+                "; after '?' may stand '(' or '[' (a part begins), '/' (the next alternative), "
+                "')' or ']' (a part ends), '.' (the statement ends), '$' or '*' (a wildcard), a "
+                "name (an event's actions) or '?' (a literal '?' is written \"??\")";
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::explainEventName(std::uint64_t begin) {
+  Fault& fault = *context_.fault;
+  if (fault.code != err::OpenParenExpected || fault.cause != FaultCause::None) return;
+  std::string_view read = reader_.held(begin, fault.place.offset);
+  std::size_t end = 0;
+  while (end < read.size() && classify(static_cast<unsigned char>(read[end])) == CharClass::Word) ++end;
+  for (std::size_t p = end; p < read.size(); ++p) {
+    if (read[p] != ' ' && read[p] != '\t') return;
+  }
+  std::string name(read.substr(0, end));
+  if (name.empty() || actionFunction(name) != nullptr) return;
+  fault.place = placeIn(reader_, begin - 1, reader_.position(), reader_.lineAtPosition());
+  fault.plain = "'?" + name + "' begins an event, and '" + name +
+                "' is no variable and no function; a literal '?' in the text is written \"??\"";
+  context_.fixAt(begin - 1, 0, "?");
+}
+
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::warnSwallowed(std::uint64_t at) {
   context_.warnNamingLine("swallowed-item", "a line of this keyword statement (begun on line ",
                           statementLine_,
                           ") begins with '.': its \"?.\" was probably written \".\", and the "
@@ -296,8 +387,8 @@ void StatementParser<kTokens>::warnSwallowed(std::uint64_t at) {
   }
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Current& current, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::command(Current& current, PartKind part, int depth) {
   std::uint64_t questionAt = justTaken();
   unsigned char d = next();
   previous_ = d;
@@ -321,16 +412,21 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::command(Curren
     tokenAfterText(TokenKind::Link, questionAt, questionAt + 1);
     reader_.putBack(d);
     if (!recordLink(current, SlotKind::Event)) return Next::Failed;
+    if constexpr (kSteps) steps_->step(TreeStep::Event);
     EventNode** event = current.node != nullptr ? &current.node->event : nullptr;
-    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) return Next::Failed;
+    std::uint64_t actionsBegin = reader_.position();
+    if (!readActions(context_, event, {true, statementLine_}, &eventRanToEnd_)) {
+      explainEventName(actionsBegin);
+      return Next::Failed;
+    }
     previous_ = '.';
     return Next::Read;
   }
   return partCommand(current, part, depth, d, questionAt);
 }
 
-template <bool kTokens>
-typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Current& current, PartKind part, int depth,
+template <bool kTokens, bool kSteps>
+typename StatementParser<kTokens, kSteps>::Next StatementParser<kTokens, kSteps>::partCommand(Current& current, PartKind part, int depth,
                                                    unsigned char d, std::uint64_t questionAt) {
   Cell cell = commandCell(d, part);
   if (cell.step != Step::Fail) tokenAfterText(TokenKind::PartBracket, questionAt, reader_.position());
@@ -344,16 +440,19 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
       bool choice = cell.step == Step::OpenChoice;
       SlotKind kind = choice ? SlotKind::Choice : SlotKind::Optional;
       if (!recordLink(current, kind)) return Next::Failed;
+      if constexpr (kSteps) steps_->step(choice ? TreeStep::Choice : TreeStep::Optional);
       open_.push_back({choice ? ChoicePart : OptionalPart, reader_.position() - 2});
       if (!parsePart(linked(current, kind), choice ? ChoicePart : OptionalPart, depth + 1)) {
         return Next::Failed;
       }
       open_.pop_back();
+      if constexpr (kSteps) steps_->step(TreeStep::Close);
       gathered_.clear();
       return Next::Read;
     }
     case Step::NextAlternative:
       if (!recordLink(current, SlotKind::Alternative)) return Next::Failed;
+      if constexpr (kSteps) steps_->step(TreeStep::Alternative);
       current = {linked(current, SlotKind::Alternative)};
       return Next::Read;
     case Step::ClosePart:
@@ -366,16 +465,19 @@ typename StatementParser<kTokens>::Next StatementParser<kTokens>::partCommand(Cu
       if (part != StatementLevel && (cell.code == err::OptionalNotTerminated ||
                                      cell.code == err::ChoiceNotTerminated)) {
         failOpenAtCommand(cell.code, d);
+      } else if (cell.code == err::ChoiceNotStarted && part == OptionalPart) {
+        failChoiceCloserInOptional();
       } else {
         failAtCommand(cell.code);
+        if (cell.code == err::UnsupportedKeyFunction) explainCommand();
       }
       return Next::Failed;
   }
   return Next::Read;
 }
 
-template <bool kTokens>
-void StatementParser<kTokens>::dot() {
+template <bool kTokens, bool kSteps>
+void StatementParser<kTokens, kSteps>::dot() {
   std::uint64_t at = reader_.position() - 1;
   unsigned char second = next();
   unsigned char third = next();
@@ -392,8 +494,8 @@ void StatementParser<kTokens>::dot() {
   previous_ = '.';
 }
 
-template <bool kTokens>
-bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int depth) {
+template <bool kTokens, bool kSteps>
+bool StatementParser<kTokens, kSteps>::parsePart(PatternNode* first, PartKind part, int depth) {
   Current current{first};
   gathered_.clear();
   for (;;) {
@@ -422,7 +524,7 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
       default:
         textGoesOn();
         // Checking alone keeps no text: only the run's last character matters.
-        if (context_.building()) {
+        if (kSteps || context_.building()) {
           gathered_.push_back(static_cast<char>(c));
           reader_.appendUntil(gathered_, kTextStops);
           previous_ = static_cast<unsigned char>(gathered_.back());
@@ -436,12 +538,20 @@ bool StatementParser<kTokens>::parsePart(PatternNode* first, PartKind part, int 
 
 }  // namespace
 
-bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine) {
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine,
+                      TreeSteps* steps) {
   ScratchString gathered(ScratchUse::PatternText);
-  if (context.wantsTokens()) {
-    return StatementParser<true>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  std::string& text = gathered.text;
+  if (steps != nullptr) {
+    if (context.wantsTokens()) {
+      return StatementParser<true, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
+    }
+    return StatementParser<false, true>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
   }
-  return StatementParser<false>(context, gathered.text, statementLine).parsePart(first, StatementLevel, 0);
+  if (context.wantsTokens()) {
+    return StatementParser<true, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
+  }
+  return StatementParser<false, false>(context, text, statementLine, steps).parsePart(first, StatementLevel, 0);
 }
 
 }  // namespace tarnvell

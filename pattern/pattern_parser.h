@@ -7,6 +7,7 @@
 
 #include "parse/parse_context.h"
 #include "pattern/pattern_node.h"
+#include "pattern/tree_log.h"
 
 namespace tarnvell {
 
@@ -14,8 +15,10 @@ namespace tarnvell {
 constexpr int kMaxPartDepth = 1000;
 
 // Reads the statement that began on `statementLine` and checks it; when the context builds,
-// fills `first` (a fresh root) with its tree, else `first` is null. On return the reader
-// yields "?." again; false at a fault, which the context then holds.
-bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine);
+// fills `first` (a fresh root) with its tree, else `first` is null. With `steps`, appends
+// the steps that build its tree to them. On return the reader yields "?." again; false at a
+// fault, which the context then holds.
+bool parsePatternPart(ParseContext& context, PatternNode* first, std::int64_t statementLine,
+                      TreeSteps* steps = nullptr);
 
 }  // namespace tarnvell

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Memory bounded by what a report shows: a check of endless standard input (NULs, or one word
-# without end) reports its fault and ends; a fault on a line of 512 MiB, and a million faults
-# under --max-errors=0 in gnu and json, pass under a limit of address space far below their
-# size (the faults' limit leaves room for the check of the fix-its in the first 4 MiB, which
-# loads them whole). Every input comes through a pipe from a generator that is stopped once the run ends.
+# without end) reports its fault and ends; a fault on a line of 512 MiB passes under a limit
+# of address space far below its size. Every input comes through a pipe from a generator
+# that is stopped once the run ends.
 set -u
 bin=$1
 dir=$(mktemp -d)
@@ -35,7 +34,6 @@ check() {
 
 endless_x="tr '\\0' x </dev/zero"
 long_line="python3 -c 'import sys; o=sys.stdout.buffer; o.write(b\"?\"); b=b\"y\"*(1<<20); [o.write(b) for _ in range(512)]'"
-faults="yes \$'tabz = 4\\n.kw ?x?.' | head -n 2000000"
 
 check "endless NULs" 524288 255 "-:1:1: error: illegal character found" "cat /dev/zero" -- -c -
 check "an endless word" 524288 255 "-:1:1: error: unknown name: neither a setting keyword nor a variable" \
@@ -43,15 +41,4 @@ check "an endless word" 524288 255 "-:1:1: error: unknown name: neither a settin
 check "an endless word, json" 524288 255 '{"file":"-","sound":false,"diagnostics":[{"severity":"error","code":8,' \
   "$endless_x" -- -c --format=json -
 check "a 512 MiB line" 98304 255 "-:1:1: error: illegal character found" "$long_line" -- -j1 -c -
-check "a million faults, gnu" 196608 255 "-:1:1: error: unknown name 'tabz'" "$faults" -- -j1 -c --max-errors=0 -
-if [ "$(grep -c ': error: ' "$dir/err")" != 1000001 ]; then
-  echo "FAIL: a million faults, gnu: $(grep -c ': error: ' "$dir/err") faults reported"
-  failed=1
-fi
-check "a million faults, json" 262144 255 '{"file":"-","sound":false,"diagnostics":[{"severity":"error","code":8,' \
-  "$faults" -- -j1 -c --format=json --max-errors=0 -
-if [ "$(tail -c 3 "$dir/out" | od -An -c | tr -d ' ')" != ']}\n' ]; then
-  echo "FAIL: a million faults, json: the object does not end"
-  failed=1
-fi
 exit $failed

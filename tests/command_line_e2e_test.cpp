@@ -267,6 +267,12 @@ TEST(CommandLineRun, CrLfFileInTheGnuForm) {
   EXPECT_EQ(run.status, 255);
 }
 
+// The message of the command "?%", which no part has.
+const std::string kNoSuchCommand =
+    "unsupported key function: '?' followed by '%'; after '?' may stand '(' or '[' (a part "
+    "begins), '/' (the next alternative), ')' or ']' (a part ends), '.' (the statement ends), '$' "
+    "or '*' (a wildcard), a name (an event's actions) or '?' (a literal '?' is written \"??\")";
+
 // Whole runs of the places: the caret under a character after wide ones, and the caret line's
 // gutter as wide as line numbers of 5, 6 and 7 digits.
 TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
@@ -276,16 +282,16 @@ TEST(CommandLineRun, CaretsStandUnderTheirCharacter) {
     std::string json;
   } cases[] = {
       {".\xe6\x97\xa5\xe6\x9c\xac?%?.\n",
-       "t.def:1:6: error: unsupported key function\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^~\n",
+       "t.def:1:6: error: " + kNoSuchCommand + "\n     1 | .\xe6\x97\xa5\xe6\x9c\xac?%?.\n       |      ^~\n",
        "\"line\":1,\"column\":6,\"offset\":7"},
       {std::string(99998, '\n') + ".a?%?.\n",
-       "t.def:99999:3: error: unsupported key function\n 99999 | .a?%?.\n       |   ^~\n",
+       "t.def:99999:3: error: " + kNoSuchCommand + "\n 99999 | .a?%?.\n       |   ^~\n",
        "\"line\":99999,\"column\":3,\"offset\":100000"},
       {std::string(99999, '\n') + ".a?%?.\n",
-       "t.def:100000:3: error: unsupported key function\n 100000 | .a?%?.\n        |   ^~\n",
+       "t.def:100000:3: error: " + kNoSuchCommand + "\n 100000 | .a?%?.\n        |   ^~\n",
        "\"line\":100000,\"column\":3,\"offset\":100001"},
       {std::string(1233333, '\n') + ".\ta?%?.\n",
-       "t.def:1233334:10: error: unsupported key function\n 1233334 | .\ta?%?.\n         |  \t ^~\n",
+       "t.def:1233334:10: error: " + kNoSuchCommand + "\n 1233334 | .\ta?%?.\n         |  \t ^~\n",
        "\"line\":1233334,\"column\":10,\"offset\":1233336"},
   };
   for (const auto& c : cases) {
@@ -321,7 +327,7 @@ TEST(CommandLineRun, TheUtf8ViewIntoAPipe) {
   // The gnu report into a file, in the UTF-8 view: the C1 control (CSI) as the glyphs of its
   // two bytes, though the column counts it as the one character it is.
   RunResult check = runOnFiles({{"t.def", ".\xc2\x9b?%?.\n"}}, {"-c", "--charset=utf-8", "t.def"});
-  EXPECT_EQ(check.errors, "t.def:1:3: error: unsupported key function\n     1 | .\u252c\u00a2?%?.\n       |   ^~\n");
+  EXPECT_EQ(check.errors, "t.def:1:3: error: " + kNoSuchCommand + "\n     1 | .\u252c\u00a2?%?.\n       |   ^~\n");
 }
 
 TEST(CommandLineRun, NameThatIsNoUtf8InJson) {

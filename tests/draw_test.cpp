@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "console/canvas.h"
 #include "listing/draw.h"
 #include "loader/definition.h"
 #include "pattern/pattern_parser.h"
+#include "reader/byte_source.h"
 #include "tests/statement_loader.h"
 
 namespace tarnvell {
@@ -152,6 +155,40 @@ TEST(Draw, NoCellOfARandomStatementIsWrittenTwice) {
       arena.reset();
       drawStatement(canvas, view.statementTree(i, arena));
       ASSERT_EQ(canvas.rewrites(), 0u) << view.statements.bytes(i);
+    }
+  }
+}
+
+// Pages drawn from the steps a check kept are the pages drawn from the statements parsed
+// again: for random statements, texts long enough for lengths of two and three bytes, escapes
+// and dots, on one thread and with chunks checked on others.
+TEST(Draw, TheStepsKeptByTheCheckDrawWhatTheParsedStatementDraws) {
+  StatementMaker maker(34);
+  std::string file = "vars = depth\n";
+  for (int i = 0; i < 2000; ++i) file += maker.statement() + "\n";
+  file += ".a\\tb\\\\.c..d...e?$?[f?]?depth+1.?*.?.\n." + std::string(200, 'x') + "?(y?/" +
+          std::string(20000, 'z') + "?)?.\n.?[?]?(?/?)?.\n.?.\n";
+  Definition parsed;
+  ASSERT_FALSE(parsed.load(std::make_unique<MemorySource>(file)).fault.has_value());
+  for (auto [jobs, chunkBytes] : {std::pair<int, std::size_t>{1, 0}, {4, 4096}}) {
+    LoadOptions options;
+    options.drawingsOnly = true;
+    options.jobs = jobs;
+    options.chunkBytes = chunkBytes;
+    Definition kept;
+    Diagnostics found = kept.load(std::make_unique<MemorySource>(file), options);
+    ASSERT_FALSE(found.fault.has_value());
+    ASSERT_EQ(kept.statementCount(), parsed.statementCount());
+    Arena arena;
+    Canvas canvas;
+    for (std::size_t i = 0; i < parsed.statementCount(); ++i) {
+      std::string fromSteps;
+      std::string fromBytes;
+      arena.reset();
+      appendStatementPage(canvas, kept.statementTree(i, arena, false), fromSteps);
+      arena.reset();
+      appendStatementPage(canvas, parsed.statementTree(i, arena, false), fromBytes);
+      ASSERT_EQ(fromSteps, fromBytes) << parsed.statements.bytes(i);
     }
   }
 }

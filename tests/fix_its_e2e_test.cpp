@@ -77,7 +77,7 @@ const Mistake kMistakes[] = {
          "fix-it: remove ' ' at 2:15\n"},
     {"IfWithoutItsLess", "vars = depth\n.'x' if(depth>0) depth=0>.\n",
      "vars = depth\n.'x' if(depth>0)< depth=0>.\n",
-         "t.def:2:18: error: '<' expected\n"
+         "t.def:2:18: error: '<' expected, found 'd'\n"
          "     2 | .'x' if(depth>0) depth=0>.\n"
          "       |                  ^~~~~\n"
          "fix-it: insert '<' at 2:17\n"},
@@ -134,46 +134,52 @@ const Mistake kMistakes[] = {
          "fix-it: replace 'EndStatement' with 'endstatement'\n"},
     {"MissingEquals", "tabs 4\n",
      "tabs = 4\n",
-         "t.def:1:6: error: '=' expected\n"
+         "t.def:1:6: error: '=' expected, found '4'\n"
          "     1 | tabs 4\n"
          "       |      ^\n"
          "fix-it: insert '= '\n"},
     {"MissingEqualsBeforeAString", "endstatement \";\"\n",
      "endstatement =\";\"\n",
-         "t.def:1:14: error: '=' expected\n"
+         "t.def:1:14: error: '=' expected, found '\"'\n"
          "     1 | endstatement \";\"\n"
          "       |              ^\n"
          "fix-it: insert '='\n"},
     {"MissingEqualsRightAfterTheKeyword", "stringchar\"'\"\n",
      "stringchar=\"'\"\n",
-         "t.def:1:11: error: '=' expected\n"
+         "t.def:1:11: error: '=' expected, found '\"'\n"
          "     1 | stringchar\"'\"\n"
          "       |           ^\n"
          "fix-it: insert '='\n"},
     {"MissingComma", "vars = a b\n.'x' a+1, b+1.\n",
      "vars = a, b\n.'x' a+1, b+1.\n",
-         "t.def:1:10: error: ',' expected\n"
+         "t.def:1:10: error: ',' expected, found 'b'\n"
          "     1 | vars = a b\n"
          "       |          ^\n"
          "fix-it: insert ',' at 1:9\n"},
     {"MissingClosingQuote", "onelinecomm =\"//\n",
      "onelinecomm =\"//\"\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:17: error: '\"' expected: the value has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^~~\n"
-         "fix-it: insert '\"' at 1:17\n"},
+         "       |                 ^\n"
+         "fix-it: insert '\"'\n"
+         "t.def:1:14: note: the value begins here\n"
+         "     1 | onelinecomm =\"//\n"
+         "       |              ^\n"},
     {"MissingClosingQuoteCrLf", "onelinecomm =\"//\r\n",
      "onelinecomm =\"//\"\r\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:17: error: '\"' expected: the value has no closing '\"' before the end of the line\n"
          "     1 | onelinecomm =\"//\n"
-         "       |              ^~~\n"
-         "fix-it: insert '\"' at 1:17\n"},
+         "       |                 ^\n"
+         "fix-it: insert '\"'\n"
+         "t.def:1:14: note: the value begins here\n"
+         "     1 | onelinecomm =\"//\n"
+         "       |              ^\n"},
     {"FileEndsInsideAStatement", ".begin?[?$?]\n",
      ".begin?[?$?]?.\n",
-         "t.def:2:1: error: the file ends inside a keyword statement\n"
-         "     2 | \n"
-         "       | ^\n"
-         "fix-it: insert '?.' at 1:13\n"
+         "t.def:1:13: error: the file ends inside a keyword statement\n"
+         "     1 | .begin?[?$?]\n"
+         "       |             ^\n"
+         "fix-it: insert '?.'\n"
          "t.def:1:1: note: the keyword statement began here\n"
          "     1 | .begin?[?$?]\n"
          "       | ^\n"},
@@ -215,10 +221,10 @@ const Mistake kMistakes[] = {
          "       |      ^~\n"},
     {"FileEndsInsideNestedParts", ".a?[b?(c\n",
      ".a?[b?(c?)?]?.\n",
-         "t.def:2:1: error: choice part not terminated\n"
-         "     2 | \n"
-         "       | ^\n"
-         "fix-it: insert '?)?]?.' at 1:9\n"
+         "t.def:1:9: error: choice part not terminated\n"
+         "     1 | .a?[b?(c\n"
+         "       |         ^\n"
+         "fix-it: insert '?)?]?.'\n"
          "t.def:1:6: note: the choice part began here\n"
          "     1 | .a?[b?(c\n"
          "       |      ^~\n"
@@ -229,10 +235,10 @@ const Mistake kMistakes[] = {
     // closing commands, which would otherwise be read as more of its actions.
     {"FileEndsInsideAStatementsEvent", "vars = d\n.begin\n?[x?d+1\n",
      "vars = d\n.begin\n?[x?d+1.?]?.\n",
-         "t.def:4:1: error: optional part not terminated\n"
-         "     4 | \n"
-         "       | ^\n"
-         "fix-it: insert '.?]?.' at 3:8\n"
+         "t.def:3:8: error: optional part not terminated\n"
+         "     3 | ?[x?d+1\n"
+         "       |        ^\n"
+         "fix-it: insert '.?]?.'\n"
          "t.def:3:1: note: the optional part began here\n"
          "     3 | ?[x?d+1\n"
          "       | ^~\n"
@@ -240,10 +246,10 @@ const Mistake kMistakes[] = {
          "     2 | .begin\n"
          "       | ^\n"},
     {"FileEndsInsideAnIf", "vars = d\n.'x' if(d=1)<d+1\n",
-     "vars = d\n.'x' if(d=1)<d+1\n>",
-         "t.def:3:1: error: if statement not finished with '>'\n"
-         "     3 | \n"
-         "       | ^\n"
+     "vars = d\n.'x' if(d=1)<d+1>\n",
+         "t.def:2:17: error: if statement not finished with '>'\n"
+         "     2 | .'x' if(d=1)<d+1\n"
+         "       |                 ^\n"
          "fix-it: insert '>'\n"
          "t.def:2:6: note: the if block began here\n"
          "     2 | .'x' if(d=1)<d+1\n"
@@ -253,89 +259,96 @@ const Mistake kMistakes[] = {
          "       |      ^~\n"},
     {"ActionsRightAfterTheKey", ".'x'put(\"x\").\n",
      ".'x' put(\"x\").\n",
-         "t.def:1:6: error: unsupported key function\n"
+         "t.def:1:5: error: a blank is missing after the key's closing apostrophe: the character 'p' there is passed over unread\n"
          "     1 | .'x'put(\"x\").\n"
-         "       |      ^~\n"
-         "fix-it: insert ' ' at 1:5\n"
-         "t.def:1:5: note: the character 'p' after the key's closing apostrophe is passed over unread\n"
-         "     1 | .'x'put(\"x\").\n"
-         "       |     ^~~\n"},
+         "       |     ^~~\n"
+         "fix-it: insert ' '\n"},
     // A character that stands for the wanted one is replaced, not kept beside it.
     {"NoBreakSpaceBeforeEquals", "tabs\xc2\xa0= 4\n",
      "tabs = 4\n",
-         "t.def:1:5: error: '=' expected\n"
-         "     1 | tabs\xc2\xa0= 4\n"
+         "t.def:1:5: error: '=' expected, found U+00A0 NO-BREAK SPACE\n"
+         "     1 | tabs\xC2\xA0= 4\n"
          "       |     ^\n"
-         "fix-it: replace '\xc2\xa0' with ' '\n"},
+         "fix-it: replace '\xC2\xA0' with ' '\n"},
     {"NoBreakSpaceForEquals", "tabs\xc2\xa0" "4\n",
      "tabs=4\n",
-         "t.def:1:5: error: '=' expected\n"
-         "     1 | tabs\xc2\xa0" "4\n"
+         "t.def:1:5: error: '=' expected, found U+00A0 NO-BREAK SPACE\n"
+         "     1 | tabs\xC2\xA0" "4\n"
          "       |     ^\n"
-         "fix-it: replace '\xc2\xa0' with '='\n"},
+         "fix-it: replace '\xC2\xA0' with '='\n"},
     {"ColonForEquals", "tabs: 4\n",
      "tabs= 4\n",
-         "t.def:1:5: error: '=' expected\n"
+         "t.def:1:5: error: '=' expected, found ':'\n"
          "     1 | tabs: 4\n"
          "       |     ^\n"
          "fix-it: replace ':' with '='\n"},
     {"ColonBeforeAString", "endstatement: \";\"\n",
      "endstatement=\";\"\n",
-         "t.def:1:13: error: '=' expected\n"
+         "t.def:1:13: error: '=' expected, found ':'\n"
          "     1 | endstatement: \";\"\n"
          "       |             ^~\n"
          "fix-it: replace ': ' with '='\n"},
     {"TypographicQuotes", "endstatement =\u201c;\u201d\n",
      "endstatement =\";\"\n",
-         "t.def:1:15: error: '\"' expected\n"
-         "     1 | endstatement =\u201c;\u201d\n"
+         "t.def:1:15: error: '\"' expected, found U+201C LEFT DOUBLE QUOTATION MARK, which only looks like one: a value is written between plain double quotes\n"
+         "     1 | endstatement =\xE2\x80\x9C;\xE2\x80\x9D\n"
          "       |               ^~~\n"
-         "fix-it: replace '\u201c' with '\"'\n"
-         "fix-it: replace '\u201d' with '\"' at 1:17\n"},
+         "fix-it: replace '\xE2\x80\x9C' with '\"'\n"
+         "fix-it: replace '\xE2\x80\x9D' with '\"' at 1:17\n"},
     {"ValueInApostrophes", "onelinecomm ='//'\n",
      "onelinecomm =\"//\"\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:14: error: '\"' expected, found \"'\": a value is written between double quotes\n"
          "     1 | onelinecomm ='//'\n"
          "       |              ^~~~\n"
          "fix-it: replace ''' with '\"'\n"
          "fix-it: replace ''' with '\"' at 1:17\n"},
     {"ValueWithoutQuotes", "onelinecomm = //\n",
      "onelinecomm =\"//\"\n",
-         "t.def:1:14: error: '\"' expected\n"
+         "t.def:1:14: error: '\"' expected, found a blank: a value is written between double quotes\n"
          "     1 | onelinecomm = //\n"
          "       |              ^\n"
          "fix-it: replace ' ' with '\"'\n"
          "fix-it: insert '\"' at 1:17\n"},
     {"BackslashTakingTheClosingQuote", "duplicate =\"\\\"\n",
      "duplicate =\"\\\\\"\n",
-         "t.def:1:12: error: '\"' expected\n"
+         "t.def:1:13: error: '\"' expected: the '\\' before the last '\"' makes that quote part of the value, which so has no closing '\"' (a backslash in a value is written '\\\\')\n"
          "     1 | duplicate =\"\\\"\n"
-         "       |            ^~~\n"
-         "fix-it: replace '\\' with '\\\\' at 1:13\n"},
+         "       |             ^\n"
+         "fix-it: replace '\\' with '\\\\'\n"},
     {"PlainParenClosingAChoicePart", ".a?(b?/c)?.\n",
      ".a?(b?/c?)?.\n",
-         "t.def:1:10: error: choice part not terminated\n"
+         "t.def:1:9: error: choice part not terminated\n"
          "     1 | .a?(b?/c)?.\n"
-         "       |          ^~\n"
-         "fix-it: replace ')' with '?)' at 1:9\n"
+         "       |         ^\n"
+         "fix-it: replace ')' with '?)'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?/c)?.\n"
          "       |   ^~\n"},
     {"PlainBracketClosingAnOptionalPart", ".a?[b]?.\n",
      ".a?[b?]?.\n",
-         "t.def:1:7: error: optional part not terminated\n"
+         "t.def:1:6: error: optional part not terminated\n"
          "     1 | .a?[b]?.\n"
-         "       |       ^~\n"
-         "fix-it: replace ']' with '?]' at 1:6\n"
+         "       |      ^\n"
+         "fix-it: replace ']' with '?]'\n"
          "t.def:1:3: note: the optional part began here\n"
          "     1 | .a?[b]?.\n"
          "       |   ^~\n"},
+    // An event whose key lost its apostrophes, not a statement to be closed.
+    {"KeyWithoutItsApostrophes", ".{ put(\"{\").\n",
+     ".'{' put(\"{\").\n",
+         "t.def:1:2: error: the file ends inside the keyword statement that '.{' begins: an event definition's key stands between apostrophes (.'{')\n"
+         "     1 | .{ put(\"{\").\n"
+         "       |  ^\n"
+         "fix-it: replace '{' with ''{''\n"
+         "t.def:1:1: note: the keyword statement began here\n"
+         "     1 | .{ put(\"{\").\n"
+         "       | ^\n"},
     {"PlainParenAtTheEnd", ".a?(b?/c)\n",
      ".a?(b?/c?)?.\n",
-         "t.def:2:1: error: choice part not terminated\n"
-         "     2 | \n"
-         "       | ^\n"
-         "fix-it: replace ')' with '?)?.' at 1:9\n"
+         "t.def:1:9: error: choice part not terminated\n"
+         "     1 | .a?(b?/c)\n"
+         "       |         ^\n"
+         "fix-it: replace ')' with '?)?.'\n"
          "t.def:1:3: note: the choice part began here\n"
          "     1 | .a?(b?/c)\n"
          "       |   ^~\n"
@@ -476,9 +489,9 @@ TEST(Mistakes, NoFixItGivesASoundFileOfAnotherMeaning) {
        "t.def:2:15: note: perhaps insert '?'\n"
        "     2 | .begin?depth+1.\n"
        "       |               ^\n"
-       "t.def:4:1: error: the file ends inside a keyword statement\n"
-       "     4 | \n"
-       "       | ^\n"
+       "t.def:3:23: error: the file ends inside a keyword statement\n"
+       "     3 | .'{' depth+1,put(\"{\").\n"
+       "       |                       ^\n"
        "t.def:3:23: note: perhaps insert '?.'\n"
        "     3 | .'{' depth+1,put(\"{\").\n"
        "       |                       ^\n"
@@ -494,17 +507,6 @@ TEST(Mistakes, NoFixItGivesASoundFileOfAnotherMeaning) {
        "t.def:2:9: note: perhaps insert '?.'\n"
        "     2 | tabs = 4\n"
        "       |         ^\n"},
-      // An event without the apostrophes of its key would become a statement.
-      {".{ put(\"{\").\n",
-       "t.def:2:1: error: the file ends inside a keyword statement\n"
-       "     2 | \n"
-       "       | ^\n"
-       "t.def:1:13: note: perhaps insert '?.'\n"
-       "     1 | .{ put(\"{\").\n"
-       "       |             ^\n"
-       "t.def:1:1: note: the keyword statement began here\n"
-       "     1 | .{ put(\"{\").\n"
-       "       | ^\n"},
       // The byte 0xFF ends the input where it stands: "?." after it mends nothing.
       {".ab\377cd?.\n",
        "t.def:1:5: error: the file ends inside a keyword statement\n"
@@ -516,25 +518,31 @@ TEST(Mistakes, NoFixItGivesASoundFileOfAnotherMeaning) {
        "t.def:1:1: note: the keyword statement began here\n"
        "     1 | .ab\377cd?.\n"
        "       | ^\n"},
-      // A blank after the key leaves the fault where it is.
+      // The key "(i" meant: an apostrophe after '(' leaves a fault where it is.
       {".'(if(column>1)<put(\"x\")>.\n",
-       "t.def:1:6: error: unsupported key function\n"
+       "t.def:1:4: error: \"'\" expected after the key '(': an event definition's key stands between "
+       "apostrophes, and the two characters after it are passed over unread\n"
        "     1 | .'(if(column>1)<put(\"x\")>.\n"
-       "       |      ^\n"
-       "t.def:1:5: note: perhaps insert ' '\n"
+       "       |    ^~\n"
+       "t.def:1:4: note: perhaps insert '''\n"
        "     1 | .'(if(column>1)<put(\"x\")>.\n"
-       "       |     ^\n"
-       "t.def:1:5: note: the character 'f' after the key's closing apostrophe is passed over unread\n"
-       "     1 | .'(if(column>1)<put(\"x\")>.\n"
-       "       |     ^\n"},
+       "       |    ^~\n"},
       // A key of several bytes: the place stands at the start of its character, and no edit
       // goes inside one.
       {"vars = depth\n.'\xf0\x9f\x98\x80' put(\"x\").\n",
-       "t.def:2:3: error: '(' expected\n"
+       "t.def:2:3: warning: an event key is one byte: '\xf0\x9f\x98\x80' (U+1F600) takes 4 bytes, so the key is "
+       "its first byte 0xF0 and the rest of it is passed over unread [-Wignored-character]\n"
+       "     2 | .'\xf0\x9f\x98\x80' put(\"x\").\n"
+       "       |   ^~\n"
+       "t.def:2:3: error: '(' expected, found '\xf0\x9f\x98\x80' (U+1F600)\n"
        "     2 | .'\xf0\x9f\x98\x80' put(\"x\").\n"
        "       |   ^~\n"},
       {"vars = depth\n.'\xe2\x82\xac' put(\"x\").\n",
-       "t.def:2:4: error: '(' expected\n"
+       "t.def:2:3: warning: an event key is one byte: '\xe2\x82\xac' (U+20AC) takes 3 bytes, so the key is "
+       "its first byte 0xE2 and the rest of it is passed over unread [-Wignored-character]\n"
+       "     2 | .'\xe2\x82\xac' put(\"x\").\n"
+       "       |   ^\n"
+       "t.def:2:4: error: '(' expected, found \"'\"\n"
        "     2 | .'\xe2\x82\xac' put(\"x\").\n"
        "       |    ^\n"},
   };

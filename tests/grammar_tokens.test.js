@@ -1,4 +1,5 @@
-// The TextMate grammar against the language server's semantic tokens on the shipped examples:
+// The TextMate grammar against the language server's semantic tokens on the shipped examples
+// and tests/grammar_tokens.def:
 // each line is coloured character by character both ways (a grammar scope given the semantic
 // token type it stands for, by the table below) and the two must agree, kind by kind. A
 // disagreement is shown as the line, the characters and the kind each side gave them.
@@ -11,7 +12,9 @@ const { spawn } = require("child_process");
 const [binary, sourceDir] = process.argv.slice(2);
 // The grammar as VS Code loads it, shared with the extension's own tests.
 const { loadGrammar, INITIAL } = require(path.join(sourceDir, "editors", "vscode", "test", "textmate.js"));
-const examples = fs.readdirSync(path.join(sourceDir, "examples")).filter((name) => name.endsWith(".def")).sort();
+// The shipped examples, and a fixture of the places where the two could part.
+const examples = fs.readdirSync(path.join(sourceDir, "examples")).filter((name) => name.endsWith(".def")).sort()
+  .map((name) => path.join("examples", name)).concat([path.join("tests", "grammar_tokens.def")]);
 
 // The innermost scope that names a kind decides; a scope that names none (punctuation, the
 // operators of settings and actions) leaves the character uncoloured. An escape inside a
@@ -130,7 +133,7 @@ function disagreements(grammar, server) {
 
 async function main() {
   const grammar = await loadGrammar();
-  const texts = examples.map((name) => fs.readFileSync(path.join(sourceDir, "examples", name), "utf8"));
+  const texts = examples.map((name) => fs.readFileSync(path.join(sourceDir, name), "utf8"));
   const { legend, answers } = await serverTokens(texts);
   let failures = 0;
   let compared = 0;

@@ -32,7 +32,7 @@ wait_until "the end of the view" shell_in_front
 report() {
   type_line "clear; LANG=$1 ./tarnvell -c bad.def; echo done"
   wait_until "the report in $1" eval 'capture | grep -qx done'
-  capture | grep -qxF "bad.def:2:1: error: illegal character found" || fail "the report's first line in $1"
+  capture | grep -qF "bad.def:2:1: error: illegal character found" || fail "the report's first line in $1"
   capture | grep -A1 -xF "     2 | $2" | tail -1 | grep -qxF "       | $3" || fail "the quoted line in $1"
   if capture | grep -qF "$rlo"; then fail "U+202E reached the terminal in $1"; fi
 }

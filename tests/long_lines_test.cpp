@@ -24,8 +24,9 @@ std::string repeat(std::string_view piece, std::size_t times) {
 std::string gnuReport(std::int64_t line, std::int64_t column, const std::string& shown,
                       const std::string& padding) {
   return "t.def:" + std::to_string(line) + ":" + std::to_string(column) +
-         ": error: illegal character found\n     " + std::to_string(line) + " | " + shown +
-         "\n       | " + padding + "^\n";
+         ": error: illegal character found: a Ctrl-Z (0x1A) after this character, an old "
+         "end-of-file mark, which begins no item and ends the reading\n     " +
+         std::to_string(line) + " | " + shown + "\n       | " + padding + "^\n";
 }
 
 struct LongLineCase {
@@ -36,7 +37,8 @@ struct LongLineCase {
   std::string json;     // the diagnostic's place in --check --format=json
 };
 
-// Every fault here is a Ctrl-Z, which the loader reports at the character before it.
+// Every fault here is a Ctrl-Z, which the loader reports at the character before it, or on
+// its own line where it begins one.
 std::vector<LongLineCase> cases() {
   std::vector<LongLineCase> all;
   const std::string classic = "Error in Line 1:Illegal character found.\n\"c\"\n";
@@ -76,14 +78,13 @@ std::vector<LongLineCase> cases() {
                    "\"line\":1,\"column\":2,\"offset\":1"});
   }
   {
-    // A Ctrl-Z that begins the next line is reported at the long line's end.
+    // A Ctrl-Z that begins the next line is reported there, on its own line.
     std::string line = "'" + std::string(3 * kBound, 'c');
     all.push_back({"CtrlZAfterALongComment", line + "\n\x1a",
                    "Error in Line 2:Illegal character found.\n\"\"\n",
-                   gnuReport(1, static_cast<std::int64_t>(3 * kBound + 2), line.substr(0, kBound) + "[...]",
-                             std::string(kBound + 5, ' ')),
-                   "\"line\":1,\"column\":" + std::to_string(3 * kBound + 2) +
-                       ",\"offset\":" + std::to_string(3 * kBound + 1)});
+                   "t.def:2:1: error: illegal character found: Ctrl-Z (0x1A), an old end-of-file mark, "
+                   "which begins no item and ends the reading\n     2 | \x1a\n       | ^\nfix-it: remove '\x1a'\n",
+                   "\"line\":2,\"column\":1,\"offset\":" + std::to_string(3 * kBound + 2)});
   }
   return all;
 }

@@ -4,6 +4,7 @@
 // editor's settings, and what the client's announced abilities change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "action/action_compiler.h"
 #include "lsp/action_words.h"
+#include "lsp/editing_aids.h"
+#include "lsp/positions.h"
 #include "lsp/session.h"
 #include "tests/lsp_exchange.h"
 
@@ -317,6 +320,100 @@ TEST(LspAids, FixAllMakesEveryFixInOneEdit) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0], json::array());
   EXPECT_EQ(after[1]["items"], json::array());
+}
+
+// Fix all takes only the fix-its checked to mend together; one to be looked at is left to its
+// quick fix.
+TEST(LspAids, FixAllLeavesOutWhatIsMaybeIncorrect) {
+  auto insertion = [](std::uint64_t offset, const char* text, bool machineApplicable) {
+    FixIt fixIt;
+    fixIt.offset = offset;
+    fixIt.replacement = text;
+    fixIt.machineApplicable = machineApplicable;
+    return fixIt;
+  };
+  Diagnostics found;
+  found.fault = Fault{};
+  found.fault->place.offset = 4;
+  found.fault->fixIts = {insertion(4, "?)", true)};
+  Fault maybe;
+  maybe.place.offset = 20;
+  maybe.fixIts = {insertion(20, "x", false), insertion(22, "y", true)};
+  found.furtherFaults.push_back(maybe);
+  Warning unused;
+  unused.place.offset = 1;
+  unused.fixIts = {insertion(1, "z", false)};
+  found.warnings.push_back(unused);
+  std::vector<FixIt> taken = fixItsForAll(found);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].offset, 4u);
+  EXPECT_EQ(taken[0].replacement, "?)");
+}
+
+// The text with a code action's edits made, positions read against the text before them.
+std::string withEdits(const std::string& text, const json& action) {
+  LineIndex lines(text);
+  std::vector<std::pair<std::uint64_t, json>> edits;
+  for (const json& each : action["edit"]["changes"][kUri]) {
+    const json& start = each["range"]["start"];
+    edits.emplace_back(lines.offset(Position{start["line"].get<std::int64_t>(), start["character"].get<std::int64_t>()}), each);
+  }
+  std::string fixed = text;
+  std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [from, each] : edits) {
+    const json& end = each["range"]["end"];
+    std::uint64_t to = lines.offset(Position{end["line"].get<std::int64_t>(), end["character"].get<std::int64_t>()});
+    fixed.replace(from, to - from, each["newText"].get<std::string>());
+  }
+  return fixed;
+}
+
+// A quick fix made once does not bring back what it mends. A key is one byte, so a key of
+// several (a euro sign, an emoji) has no edit that surely mends it: nothing is offered there
+// rather than an edit that comes back for ever.
+TEST(LspAids, NoQuickFixComesBackOnceMade) {
+  const json whole = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}};
+  auto actionsAsked = [&](int id, json only) {
+    json params = {{"textDocument", {{"uri", kUri}}}, {"range", whole}, {"context", {{"diagnostics", json::array()}}}};
+    if (!only.is_null()) params["context"]["only"] = std::move(only);
+    return request(id, "textDocument/codeAction", std::move(params));
+  };
+  const std::string texts[] = {
+      "vars = depth\n.'\xE2\x82\xAC' put(\"x\").\n",
+      "vars = depth\n.'\xF0\x9F\x98\x80' depth+1.\n",
+      "vars = depth\n.'a' dpeth+1.\n.b?(c?/d?.\n",
+      "vars = depth, n\n.'\xE2\x82\xAC' n+1.\n.b\xE6\x97\xA5?[c?.\n",
+  };
+  std::size_t made = 0;
+  for (const std::string& text : texts) {
+    std::vector<json> answers = answersOver(text, {actionsAsked(2, nullptr), ofDocument(3, "diagnostic")});
+    ASSERT_EQ(answers.size(), 2u) << text;
+    for (const json& action : answers[0]) {
+      std::string fixed = withEdits(text, action);
+      ++made;
+      std::vector<json> after = answersOver(fixed, {ofDocument(2, "diagnostic")});
+      ASSERT_EQ(after.size(), 1u);
+      for (const json& mended : action["diagnostics"]) {
+        for (const json& left : after[0]["items"]) {
+          EXPECT_FALSE(left["message"] == mended["message"] && left["range"] == mended["range"])
+              << action["title"] << " on " << text << " leaves " << left;
+        }
+      }
+    }
+    if (text.find('\xE2') != std::string::npos || text.find('\xF0') != std::string::npos) {
+      bool keyFault = false;
+      for (const json& each : answers[1]["items"]) keyFault = keyFault || each["range"]["start"]["line"] == 1;
+      EXPECT_TRUE(keyFault) << text;
+      for (const json& action : answers[0]) EXPECT_NE(action["diagnostics"][0]["range"]["start"]["line"], 1) << text;
+    }
+  }
+  EXPECT_EQ(made, 3u);  // the misspelt name, the open choice part, the open optional part
+  // Nor does fix all make an edit there.
+  for (const std::string& key : {std::string("\xE2\x82\xAC"), std::string("\xF0\x9F\x98\x80")}) {
+    std::vector<json> answers = answersOver("vars = depth\n.'" + key + "' depth+1.\n", {actionsAsked(2, {"source.fixAll.tarnvell"})});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], json::array());
+  }
 }
 
 // The ranges from the word out, for a cursor deep in a statement and in an event definition.

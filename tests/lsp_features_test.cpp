@@ -112,6 +112,7 @@ TEST(LspFeatures, StatementSymbolsAreNamedByTheirSourceText) {
       {".?(a?/b?)?.\n", "?(a?/b?)?."},
       {".?[a?]b?.\n", "?[a?]b?."},
       {".first \t\r\nsecond?.\r\n", "first"},
+      {".first \rsecond?.\n", "first"},
       {".\nsecond?.\n", "."},
   };
   for (const auto& [text, name] : cases) {

@@ -109,17 +109,19 @@ TEST(LspSync, AChangeThatDoesNotFitIsRefusedWhole) {
 // A carriage return alone ends a client's line, though the checker reads it as a character of
 // the comment it stands in.
 TEST(LspSync, ALoneCarriageReturnEndsAClientsLine) {
+  const std::string kLiteralQuestionMark =
+      "'?x' begins an event, and 'x' is no variable and no function; a literal '?' in the text is written \"??\"";
   const std::string text = "' a\rb\n.kw ?x?.\n";
   const Exchange exchange = {
       "the fault is on the third client line",
       {{initialize(), opened(text), symbols(2),
         request(3, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}),
         change({{"uri", kUri}, {"version", 2}}, {ranged(range(1, 0, 1), "' b")})}},
-      {result(1, capabilities()), published({diagnostic(range(2, 6, 8), 1, 12, "'(' expected")}, 1),
+      {result(1, capabilities()), published({diagnostic(range(2, 4, 6), 1, 12, kLiteralQuestionMark)}, 1),
        result(2, json::array()),
        // The comment's token is split where its line is.
        result(3, {{"data", {0, 0, 3, 6, 0, 1, 0, 1, 6, 0}}}),
-       published({diagnostic(range(2, 6, 8), 1, 12, "'(' expected")}, 2)},
+       published({diagnostic(range(2, 4, 6), 1, 12, kLiteralQuestionMark)}, 2)},
       std::nullopt};
   expectExchange(exchange);
 }

@@ -14,21 +14,25 @@ const std::vector<FileToWrite> kFiles = {
     {"two.def", "vars = a, a\n.x?/?.\n.ok?.\n"},
     // A warning between the second fault and the third.
     {"three.def", "tabs 4\n.a\\qb?.\ntabs = x\n.b?]?.\n"},
-    // The event's fault lets its next line be read as a value line, and the line after that
-    // as a setting line: a second fault that the first one caused.
+    // The event's fault is in an action text that runs on to its closing '.' on line 4: the
+    // lines between are not read as items, so that they cause no second fault.
     {"cascade.def", "vars = depth\n.'{' depth+x,\ndepth=0,\nput(\"{\").\n"},
     {"sound.def", "tabs = 4\n"},
 };
 
 const std::string kTwo =
-    "two.def:1:11: error: duplicate variable defined\n"
+    "two.def:1:11: error: duplicate variable 'a': it is declared already\n"
     "     1 | vars = a, a\n"
     "       |           ^\n"
+    "fix-it: remove ', a' at 1:9\n"
+    "two.def:1:8: note: first declared here\n"
+    "     1 | vars = a, a\n"
+    "       |        ^\n"
     "two.def:2:3: error: slash ('?/') not allowed outside of a choice part\n"
     "     2 | .x?/?.\n"
     "       |   ^~\n";
 const std::string kThreeFirstTwo =
-    "three.def:1:6: error: '=' expected\n"
+    "three.def:1:6: error: '=' expected, found '4'\n"
     "     1 | tabs 4\n"
     "       |      ^\n"
     "fix-it: insert '= '\n"
@@ -44,12 +48,9 @@ const std::string kThree = kThreeFirstTwo +
     "     4 | .b?]?.\n"
     "       |   ^~\n";
 const std::string kCascade =
-    "cascade.def:2:12: error: illegal number format; only (+), (-) and 0-9 are allowed\n"
+    "cascade.def:2:12: error: illegal number format; only (+), (-) and 0-9 are allowed, found 'x'\n"
     "     2 | .'{' depth+x,\n"
-    "       |            ^\n"
-    "cascade.def:4:4: error: '=' expected\n"
-    "     4 | put(\"{\").\n"
-    "       |    ^\n";
+    "       |            ^\n";
 
 struct Case {
   const char* name;
@@ -84,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SoundFile", {"--check", "--max-errors=0", "sound.def"}, "", "", 0},
         Case{"Json", {"--check", "--format=json", "--max-errors=0", "two.def"},
              "{\"file\":\"two.def\",\"sound\":false,\"diagnostics\":[{\"severity\":\"error\",\"code\":18,"
-             "\"message\":\"duplicate variable defined\",\"line\":1,\"column\":11,\"offset\":10,"
+             "\"message\":\"duplicate variable 'a': it is declared already\",\"line\":1,\"column\":11,\"offset\":10,"
+             "\"notes\":[{\"message\":\"first declared here\",\"line\":1,\"column\":8,\"offset\":7,"
+             "\"endLine\":1,\"endColumn\":9,\"endOffset\":8}],"
+             "\"fixits\":[{\"offset\":8,\"length\":3,\"replacement\":\"\",\"applicability\":\"machine-applicable\"}],"
              "\"endLine\":1,\"endColumn\":12,\"endOffset\":11},"
              "{\"severity\":\"error\",\"code\":3,\"message\":\"slash ('?/') not allowed outside of a "
              "choice part\",\"line\":2,\"column\":3,\"offset\":14,\"endLine\":2,\"endColumn\":5,"

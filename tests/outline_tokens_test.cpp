@@ -42,7 +42,7 @@ TEST(OutlineTokens, EachKindOverTheBytesItRead) {
        {"keyword:startblock", "assignment:=", "value:\"{\"", "separator:,", "value:\"\\\"\""}},
       {".'k' if(tabs>=2&spaces!=-1)<put(\"x.\"),copyto('\\n  ')>,outgoback(3).\n",
        {"key:k", "condition:if", "bracket:(", "variable:tabs", "operator:>=", "number:2", "operator:&",
-        "variable:spaces", "operator:!=", "number:1", "bracket:)", "bracket:<", "function:put", "bracket:(",
+        "variable:spaces", "operator:!=", "number:-1", "bracket:)", "bracket:<", "function:put", "bracket:(",
         "quoted:\"x.\"", "bracket:)", "separator:,", "function:copyto", "bracket:(", "quoted:'\\n  '",
         "bracket:)", "bracket:>", "separator:,", "function:outgoback", "bracket:(", "number:3", "bracket:)"}},
       {".a?$b?*...c??\\t?(x?/y?)?[z?]?tabs+1.d?.\n",

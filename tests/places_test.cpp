@@ -70,7 +70,8 @@ const PlaceCase kPlaces[] = {
     {"AfterWideCharacters", ".\xe6\x97\xa5\xe6\x9c\xac?%?.\n", 2, "1:6", ".\xe6\x97\xa5\xe6\x9c\xac?%?."},
     {"AfterFullwidthAndTab", ".\xef\xbc\xa1\t?%?.\n", 2, "1:9", ".\xef\xbc\xa1\t?%?."},
     {"AfterCombiningMark", ".e\xcc\x81\xe2\x83\x9d?%?.\n", 2, "1:3", ".e\xcc\x81\xe2\x83\x9d?%?."},
-    {"InsideACharacter", ".'\"\xe2\x82\xac'\n", 12, "1:4", ".'\"\xe2\x82\xac'"},
+    // The key's closing apostrophe is missing: the fault stands where it belongs.
+    {"InsideACutSequence", ".'\"\xe2\x82\xac'\n", 12, "1:4", ".'\"\xe2\x82\xac'"},
     // A Ctrl-Z ends the input, not the line that the report shows, nor its count.
     {"SourceLinePastCtrlZ", ".a?%?.\x1a b\nmore\n", 2, "1:3", ".a?%?.\x1a b"},
     {"SettingLineWithCtrlZ", "tabs=1\x1a\n", 1, "1:6", "tabs=1\x1a"},

@@ -103,6 +103,21 @@ TEST(ReadError, AFaultIsReportedOnlyWhenItsLineWasReadWhole) {
   }
 }
 
+// After an unknown variable the rest of the file is read on for a late declaration of it: a
+// read that fails there changes nothing of the report.
+TEST(ReadError, AFailureAfterAnUnknownVariableLeavesItsFault) {
+  const std::string file = ".'a' count+1.\ntabs = 1\nvars = count\n";
+  const std::string fault = "Definition file:\tt.def\nError in Line 1: ( expected.\n\"+1\"\n";
+  for (std::size_t failAfter = file.find('\n') + 1; failAfter <= file.size(); ++failAfter) {
+    for (const Reading& reading : kReadings) {
+      test::RunResult run = viewFailing(file, failAfter, reading);
+      SCOPED_TRACE("failing after " + std::to_string(failAfter) + " bytes, pieces of " + std::to_string(reading.piece));
+      EXPECT_EQ(run.output, fault);
+      EXPECT_EQ(run.status, 255);
+    }
+  }
+}
+
 // The input ends at a Ctrl-Z before the failing read: nothing after it is read, so the run
 // is the one of the whole file.
 TEST(ReadError, ACtrlZBeforeTheFailureEndsTheFileFirst) {

@@ -49,5 +49,16 @@ TEST(SarifReport, OneLogForTheRunWithRegionsAndFixes) {
   EXPECT_EQ(results[2].at("analysisTarget").at("uri"), "gone.def");
 }
 
+// The help of an unknown variable follows its message; the region is the name.
+TEST(SarifReport, HelpFollowsTheMessage) {
+  RunResult run = runOnFiles({{"t.def", "vars = depth\n.'{' count+1.\n"}}, {"--check", "--format=sarif", "t.def"});
+  nlohmann::json log = nlohmann::json::parse(run.output);
+  const nlohmann::json& result = log.at("runs")[0].at("results").at(0);
+  EXPECT_EQ(result.at("message").at("text"), "unknown variable 'count'\nhelp: declare it: vars = count");
+  const nlohmann::json& region = result.at("locations")[0].at("physicalLocation").at("region");
+  EXPECT_EQ(region.at("snippet").at("text"), "count");
+  EXPECT_EQ(result.at("fixes")[0].at("description").at("text"), "insert ', count'");
+}
+
 }  // namespace
 }  // namespace tarnvell::test

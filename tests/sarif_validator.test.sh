@@ -41,7 +41,8 @@ printf 'vars = depth\n.begin?(a?/b?.\n' >open.def
 printf "tabs = four\n.'\xe2\x82\xac' dpeth+1.\n" >named.def
 printf 'vars = depth\n.begin?depth+1.\n.'"'"'{'"'"' depth+1,put("{").\n' >swallowed.def
 printf 'tabs = 4\n' >"with space.def"
-"$tarnvell" --check --format=sarif --max-errors=0 open.def named.def swallowed.def "with space.def" \
+printf "vars = depth\n.'{' count+1.\n" >undeclared.def
+"$tarnvell" --check --format=sarif --max-errors=0 open.def named.def swallowed.def "with space.def" undeclared.def \
   missing.def >report.sarif
 status=$?
 if [ "$status" -ne 255 ]; then

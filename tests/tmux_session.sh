@@ -27,12 +27,16 @@ trap cleanup EXIT
 
 capture() { tm capture-pane -p -t "$session"; }
 
-# A tmux that cannot open a window here (no usable pseudo-terminal, say) skips the test.
-if ! probe=$(tm new-session -d -s probe -x 80 -y 25 "sleep 60" 2>&1); then
+# A tmux that cannot open a window here (no usable pseudo-terminal, say) skips the test. The
+# probe has a server of its own: a session started just as the probe's server exits would
+# find that server going ("server exited unexpectedly").
+probe_socket=$work/probe.socket
+if ! probe=$(tmux -S "$probe_socket" -f "$work/tmux.conf" \
+               new-session -d -s probe -x 80 -y 25 "sleep 60" 2>&1); then
   echo "SKIP: tmux cannot start a window here: ${probe:-no reason given}"
   exit 77
 fi
-tm kill-session -t probe >/dev/null 2>&1
+tmux -S "$probe_socket" kill-server >/dev/null 2>&1
 
 fail() {
   echo "FAIL: $1"
