@@ -14,7 +14,8 @@
 # missing, that part is run on the same shapes made by the benchmark's own generator.
 # Usage: bench/run.sh [RUNS]   (default 3)
 #        TARNVELL_BENCH_QUICK=1 bench/run.sh   leaves out the 1 GB file and the reader figures
-#        TARNVELL_BENCH_PART=own|gen bench/run.sh   only the first part, or only gen.py's files
+#        TARNVELL_BENCH_PART=own|gen|bounds bench/run.sh   only the first part, only gen.py's
+#          files, or only the memory bounds
 #        TARNVELL_BENCH_PROGRAM=PATH bench/run.sh   measures another build of the program (and
 #          the language server's benchmark beside it, PATH's folder/bench/tarnvell_lsp_bench)
 set -euo pipefail
@@ -305,5 +306,32 @@ gen_files() {
   "$lsp_memory" "$program" "$dir/mixed-10.def"
 }
 
-[ "$part" = gen ] || own_files
-[ "$part" = own ] || gen_files
+# Memory bounded by what a report shows: endless input under a limit of 512 MB of address
+# space, a fault on a line of 512 MiB, and 5.5 million faults under --max-errors=0.
+bounds() {
+  local q=$data/line-q-512M.def kw=$data/line-kw-512M.def many=$data/faults-100M.def f r s x
+  [ -s "$q" ] || { printf '?'; head -c 536870912 /dev/zero | tr '\0' y; echo; } >"$q"
+  [ -s "$kw" ] || { printf '.kw ?x'; head -c 536870912 /dev/zero | tr '\0' y; echo; } >"$kw"
+  [ -s "$many" ] || { yes $'tabz = 4\n.kw ?x?.' | head -c 100000000 >"$many" || true; }
+  echo
+  echo "Memory bounded by what a report shows (peak MB, exit status):"
+  for f in "cat /dev/zero" "tr '\\0' x </dev/zero"; do
+    read -r _ _ _ r s < <("$measure" timeout 60 bash -c "ulimit -v 524288; $f | '$program' -c -")
+    x=$(calc "$r/1024")
+    figure "${f%% *} endless | -c -, ulimit -v 512M: MB, st. $s" "$x" "255, ends" "$(holds "$s == 255")"
+  done
+  for f in "$q" "$kw"; do
+    read -r _ _ _ r s < <("$measure" "$program" -c "$f")
+    x=$(calc "$r/1024")
+    figure "$(basename "$f") -c: peak MB (status $s)" "$x" "< 64" "$(holds "$x < 64")"
+  done
+  for f in gnu json; do
+    read -r _ _ _ r s < <("$measure" "$program" -c --max-errors=0 --format=$f "$many")
+    x=$(calc "$r/1024")
+    figure "5.5M faults, --max-errors=0 $f: peak MB" "$x" "< 64" "$(holds "$x < 64")"
+  done
+}
+
+[ "$part" = gen ] || [ "$part" = bounds ] || own_files
+[ "$part" = own ] || [ "$part" = bounds ] || gen_files
+[ "$part" = gen ] || bounds

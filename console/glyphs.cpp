@@ -112,6 +112,15 @@ std::size_t appendUtf8Glyphs(std::string_view text, std::string& into, bool plai
     std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(text, at);
     if (length > 1) {
       char32_t code = utf8CodePoint(text, at, length);
+      if (isInvisibleCharacter(code)) {
+        into.append(text.data() + run, at - run);
+        std::string mark = invisibleMark(code);
+        into += mark;
+        columns += mark.size();
+        at += length;
+        run = at;
+        continue;
+      }
       if (!isControlCharacter(code)) {
         columns += static_cast<std::size_t>(displayWidth(code));
         at += length;

@@ -17,7 +17,8 @@ void appendPlainLineGlyphs(std::string_view text, std::string& into);
 void appendControlGlyphs(std::string_view text, std::string& into);
 
 // Appends text for a terminal that shows UTF-8: every well-formed sequence of a printable
-// character stays as it is; every control character (C0, DEL, C1 in UTF-8 form) and every
+// character stays as it is; an invisible character becomes its mark ("<U+202E>"); every
+// control character (C0, DEL, C1 in UTF-8 form) and every
 // byte outside a well-formed sequence becomes the glyph of each of its bytes, 0 a blank. In a
 // plain line a newline and a tab stay. Returns the columns the text takes (its newlines and
 // tabs aside).

@@ -63,6 +63,44 @@ int displayWidth(char32_t code) {
   return width == 2 ? 2 : 1;
 }
 
+namespace {
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// The invisible characters, in order of their code points.
+constexpr CodeRange kInvisible[] = {
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero width space, non-joiner, joiner; left-to-right, right-to-left marks
+    {0x2028, 0x202E},    // line and paragraph separators; the embeddings, overrides and their pop
+    {0x2060, 0x2064},    // word joiner and the invisible operators
+    {0x2066, 0x2069},    // the isolates and their pop
+    {0xFEFF, 0xFEFF},    // zero width no-break space (byte order mark)
+    {0xE0000, 0xE007F},  // tag characters
+};
+
+}  // namespace
+
+bool isInvisibleCharacter(char32_t code) {
+  if (code < kInvisible[0].first) return false;
+  for (const CodeRange& range : kInvisible) {
+    if (code < range.first) return false;
+    if (code <= range.last) return true;
+  }
+  return false;
+}
+
+std::string invisibleMark(char32_t code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t rest = code; rest != 0 || digits.size() < 4; rest >>= 4) digits.insert(digits.begin(), kHex[rest & 15]);
+  return "<U+" + digits + ">";
+}
+
 std::size_t bytesWithinColumns(std::string_view text, std::size_t columns) {
   std::size_t used = 0;
   std::size_t at = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tarnvell {
@@ -25,5 +26,15 @@ std::size_t bytesWithinColumns(std::string_view text, std::size_t columns);
 
 // Whether the character is a control one: C0, DEL or C1 (U+0080..U+009F).
 inline bool isControlCharacter(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+// Whether the character is one that a terminal shows as nothing, or that reorders the text
+// around it: the bidirectional controls, the zero-width and other invisible format
+// characters, the line and paragraph separators and the tag characters. A terminal view
+// shows each as a visible mark instead (invisibleMark).
+bool isInvisibleCharacter(char32_t code);
+
+// The mark that stands for an invisible character on a terminal, "<U+202E>", in as many
+// columns as it has characters.
+std::string invisibleMark(char32_t code);
 
 }  // namespace tarnvell

@@ -100,7 +100,9 @@ struct Diagnostics {
   std::optional<Fault> fault;     // the first fault
   // The faults after the first, in file order, when the load went on after a fault.
   std::vector<Fault> furtherFaults;
-  bool sound() const { return !openError && !readError && !fault; }
+  // The faults handed on as they were found (and so in neither of the two above).
+  std::size_t streamedFaults = 0;
+  bool sound() const { return !openError && !readError && !fault && streamedFaults == 0; }
   // The reason the file could not be read, opened or read to its end; null for neither.
   const std::string* fileError() const {
     if (openError) return &*openError;

@@ -5,15 +5,43 @@
 
 #include <cstdio>
 
+#include "console/utf8_text.h"
 #include "diag/extent.h"
 #include "diag/plain_message.h"
 
 namespace tarnvell {
 
+std::string gnuFileName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shownName;
+  shownName.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    auto byte = static_cast<unsigned char>(name[at]);
+    std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(name, at);
+    bool control = length == 1 ? isControlCharacter(byte)
+                               : length > 1 && isControlCharacter(utf8CodePoint(name, at, length));
+    if (length == 0) length = 1;
+    if (!control) {
+      shownName.append(name, at, length);
+    } else if (byte == '\n' || byte == '\t' || byte == '\r') {
+      shownName += byte == '\n' ? "\\n" : byte == '\t' ? "\\t" : "\\r";
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        auto part = static_cast<unsigned char>(name[at + i]);
+        shownName += "\\x";
+        shownName.push_back(kHex[part >> 4]);
+        shownName.push_back(kHex[part & 15]);
+      }
+    }
+    at += length;
+  }
+  return shownName;
+}
+
 static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place& place,
                             std::string_view severity, std::string_view message,
                             std::string_view warningName, std::size_t extent) {
-  sink.writeForeign(name);
+  sink.writeForeign(gnuFileName(name));
   sink.write(':');
   sink.writeNumber(place.line);
   sink.write(':');
@@ -36,9 +64,15 @@ static void writeDiagnostic(OutputSink& sink, std::string_view name, const Place
   sink.write('\n');
   sink.write(std::string(static_cast<std::size_t>(gutter - 2), ' '));
   sink.write("| ");
-  sink.write(caretPadding(place.sourceLine, place.indexInLine));
-  // The caret stands at the extent's start, and '~' under the rest of it.
+  ShownAs shown = sink.utf8() ? ShownAs::Marked : sink.terminal() ? ShownAs::ByteGlyphs : ShownAs::Written;
+  sink.write(caretPadding(place.sourceLine, place.indexInLine, shown));
+  // The caret stands at the extent's start, and '~' under the rest of it, as wide as the
+  // terminal shows it.
   std::int64_t columns = endOf(place, extent).column - place.column;
+  if (shown != ShownAs::Written) {
+    std::string_view covered = std::string_view(place.sourceLine).substr(std::min(place.indexInLine, place.sourceLine.size()), extent);
+    columns = static_cast<std::int64_t>(caretPadding(covered, covered.size(), shown).size());
+  }
   sink.write('^');
   if (columns > 1) sink.write(std::string(static_cast<std::size_t>(columns - 1), '~'));
   sink.write('\n');
@@ -107,7 +141,7 @@ void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& war
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found) {
   if (const std::string* error = found.fileError()) {
     sink.write("tarnvell: ");
-    sink.writeForeign(name);
+    sink.writeForeign(gnuFileName(name));
     sink.write(": ");
     sink.write(*error);
     sink.write('\n');

@@ -22,6 +22,11 @@ void writeGnuWarning(OutputSink& sink, std::string_view name, const Warning& war
 // file order.
 void writeGnuDiagnostics(OutputSink& sink, std::string_view name, const Diagnostics& found);
 
+// A file's name as the gnu report writes it: its control characters escaped, a line feed, a
+// tab and a carriage return as \n, \t and \r, every other byte of one as \xHH, so that no
+// name can break a report's line or pass for another.
+std::string gnuFileName(std::string_view name);
+
 // What a fix-it does, as its line shows it: "insert 'Y'", "remove 'X'", "replace 'X' with 'Y'".
 std::string fixItSummary(const FixIt& fixIt);
 

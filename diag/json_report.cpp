@@ -117,33 +117,36 @@ void addAdditions(Json& diagnostic, const std::vector<Note>& notes, const std::v
   }
 }
 
+Json warningObject(const Warning& warning) {
+  Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)}, {"message", marked(warning.message)}};
+  addPlace(diagnostic, warning.place);
+  addAdditions(diagnostic, warning.notes, warning.fixIts);
+  addEnd(diagnostic, warning.place, warningExtent(warning));
+  return diagnostic;
+}
+
+Json faultObject(const Fault& fault) {
+  Json diagnostic{{"severity", "error"}, {"code", fault.code}, {"message", marked(plainMessage(fault))}};
+  addPlace(diagnostic, fault.place);
+  if (!fault.help.empty()) diagnostic["help"] = marked(fault.help);
+  addAdditions(diagnostic, fault.notes, fault.fixIts);
+  addEnd(diagnostic, fault.place, faultExtent(fault));
+  return diagnostic;
+}
+
+Json fileErrorObject(const std::string& error) {
+  return Json{{"severity", "error"}, {"code", -1}, {"message", marked(error)}};
+}
+
 }  // namespace
 
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts) {
   Json diagnostics = Json::array();
-  if (const std::string* error = found.fileError()) {
-    diagnostics.push_back(Json{{"severity", "error"}, {"code", -1}, {"message", marked(*error)}});
-  }
+  if (const std::string* error = found.fileError()) diagnostics.push_back(fileErrorObject(*error));
   inFileOrder(
-      found,
-      [&](const Warning& warning) {
-        Json diagnostic{{"severity", "warning"}, {"name", marked(warning.name)},
-                        {"message", marked(warning.message)}};
-        addPlace(diagnostic, warning.place);
-        addAdditions(diagnostic, warning.notes, warning.fixIts);
-        addEnd(diagnostic, warning.place, warningExtent(warning));
-        diagnostics.push_back(std::move(diagnostic));
-      },
-      [&](const Fault& fault) {
-        Json diagnostic{{"severity", "error"}, {"code", fault.code},
-                        {"message", marked(plainMessage(fault))}};
-        addPlace(diagnostic, fault.place);
-        if (!fault.help.empty()) diagnostic["help"] = marked(fault.help);
-        addAdditions(diagnostic, fault.notes, fault.fixIts);
-        addEnd(diagnostic, fault.place, faultExtent(fault));
-        diagnostics.push_back(std::move(diagnostic));
-      });
+      found, [&](const Warning& warning) { diagnostics.push_back(warningObject(warning)); },
+      [&](const Fault& fault) { diagnostics.push_back(faultObject(fault)); });
   Json report{{"file", marked(name)}, {"sound", counts != nullptr}, {"diagnostics", std::move(diagnostics)}};
   if (counts != nullptr) {
     report["statements"] = counts->statements;
@@ -151,6 +154,48 @@ std::string jsonReportLine(std::string_view name, const Diagnostics& found,
     report["variables"] = counts->variables;
   }
   return unmarked(report.dump()) + "\n";
+}
+
+std::string jsonUnsoundHead(std::string_view name) {
+  Json report{{"file", marked(name)}, {"sound", false}, {"diagnostics", Json::array()}};
+  std::string line = unmarked(report.dump());
+  // The dump ends in the empty list and the object's close: "[]}".
+  line.resize(line.size() - 2);
+  return line;
+}
+
+std::string jsonWarning(const Warning& warning) { return unmarked(warningObject(warning).dump()); }
+
+std::string jsonFault(const Fault& fault) { return unmarked(faultObject(fault).dump()); }
+
+std::string jsonFileError(const std::string& error) { return unmarked(fileErrorObject(error).dump()); }
+
+std::string jsonForTerminal(std::string_view json, bool utf8) {
+  std::string result;
+  result.reserve(json.size());
+  auto escape = [&](unsigned unit) {
+    result += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) result.push_back(kHexDigits[(unit >> shift) & 15]);
+  };
+  for (std::size_t at = 0; at < json.size();) {
+    auto byte = static_cast<unsigned char>(json[at]);
+    std::size_t length = byte < 0x80 ? 1 : utf8SequenceLength(json, at);
+    char32_t code = length > 1 ? utf8CodePoint(json, at, length) : byte;
+    if (length <= 1 || (utf8 && !isInvisibleCharacter(code))) {
+      result.push_back(json[at]);
+      ++at;
+      continue;
+    }
+    // Only inside strings can such a character stand, where \u says the same.
+    if (code >= 0x10000) {
+      escape(0xD800 + ((code - 0x10000) >> 10));
+      escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      escape(code);
+    }
+    at += length;
+  }
+  return result;
 }
 
 }  // namespace tarnvell

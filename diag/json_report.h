@@ -28,4 +28,17 @@ struct DefinitionCounts {
 std::string jsonReportLine(std::string_view name, const Diagnostics& found,
                            const DefinitionCounts* counts);
 
+// The same line of a file that is not sound, in pieces, so that it can be written as its
+// diagnostics are found: the head, up to the list's opening bracket; each diagnostic, with a
+// comma between two; then kJsonUnsoundTail.
+std::string jsonUnsoundHead(std::string_view name);
+std::string jsonWarning(const Warning& warning);
+std::string jsonFault(const Fault& fault);
+std::string jsonFileError(const std::string& error);
+inline constexpr std::string_view kJsonUnsoundTail = "]}\n";
+
+// Json text as a terminal gets it: the invisible characters (on a terminal that shows UTF-8),
+// or every character from U+0080 up (on one that does not), written as \u escapes.
+std::string jsonForTerminal(std::string_view json, bool utf8);
+
 }  // namespace tarnvell

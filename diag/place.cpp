@@ -10,18 +10,22 @@
 
 namespace tarnvell {
 
-std::string caretPadding(std::string_view sourceLine, std::size_t index) {
+std::string caretPadding(std::string_view sourceLine, std::size_t index, ShownAs shown) {
   std::string_view before = sourceLine.substr(0, std::min(index, sourceLine.size()));
   std::string padding;
   for (std::size_t at = 0; at < before.size();) {
     auto byte = static_cast<unsigned char>(before[at]);
-    if (byte < 0x80) {
+    if (byte < 0x80 || shown == ShownAs::ByteGlyphs) {
       padding.push_back(byte == '\t' ? '\t' : ' ');
       ++at;
       continue;
     }
     std::size_t length = utf8SequenceLength(before, at);
-    int width = length == 0 ? 1 : displayWidth(utf8CodePoint(before, at, length));
+    char32_t code = length == 0 ? 0 : utf8CodePoint(before, at, length);
+    int width = length == 0 ? 1 : displayWidth(code);
+    if (length != 0 && shown == ShownAs::Marked && isInvisibleCharacter(code)) {
+      width = static_cast<int>(invisibleMark(code).size());
+    }
     padding.append(static_cast<std::size_t>(width), ' ');
     at += length == 0 ? 1 : length;
   }
@@ -106,14 +110,16 @@ Place placeIn(LineReader& reader, std::uint64_t offset, std::uint64_t anchorOffs
   return place;
 }
 
-std::string quoteFrom(LineReader& reader, std::uint64_t offset) {
-  std::uint64_t end = reader.lineEndAfter(offset);
-  std::string_view bytes = reader.held(offset, end);
+std::string quoteFrom(LineReader& reader, std::uint64_t offset, bool whole) {
+  // Unless it is to be whole, a long rest of the line is quoted only so far, and the cut shown.
+  constexpr std::uint64_t kBound = LineReader::kLineBound;
+  std::uint64_t end = whole ? reader.lineEndAfter(offset) : reader.lineEndAfter(offset, offset + kBound + 1);
+  bool cut = !whole && end > offset + kBound;
+  std::string_view bytes = reader.held(offset, cut ? offset + kBound : end);
   std::string quote;
-  quote.reserve(bytes.size());
-  for (char c : bytes) {
-    if (c != '\r') quote.push_back(c);
-  }
+  quote.reserve(bytes.size() + (cut ? kCutMark.size() : 0));
+  appendWithoutReturns(quote, bytes);
+  if (cut) quote += kCutMark;
   return quote;
 }
 

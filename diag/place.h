@@ -22,14 +22,20 @@ std::int64_t columnAfter(std::int64_t column, std::string_view bytes);
 // Where a source line is cut: between its first bytes and the text from the place on.
 inline constexpr std::string_view kCutMark = "[...]";
 
-// The file from `offset` to the end of its line, carriage returns dropped.
-std::string quoteFrom(LineReader& reader, std::uint64_t offset);
+// The file from `offset` to the end of its line, carriage returns dropped; unless `whole`,
+// cut with kCutMark after kLineBound bytes.
+std::string quoteFrom(LineReader& reader, std::uint64_t offset, bool whole);
+
+// How the line is shown where the caret goes under it: as it is written (Written), with
+// its invisible characters as marks (Marked, a UTF-8 terminal), or a glyph for each byte
+// (ByteGlyphs, a terminal of another character set), where the padding has one blank a byte.
+enum class ShownAs { Written, Marked, ByteGlyphs };
 
 // The blanks and tabs that bring a caret under sourceLine[index], one for each column that
 // the bytes before it take as the place's column counts them: a tab for a tab, as many
 // blanks as a character is wide (none for a combining mark), one for each byte outside a
 // well-formed sequence or of a sequence that the index cuts.
-std::string caretPadding(std::string_view sourceLine, std::size_t index);
+std::string caretPadding(std::string_view sourceLine, std::size_t index, ShownAs shown = ShownAs::Written);
 
 }  // namespace tarnvell
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 
 #include "console/end_run.h"
@@ -41,6 +42,7 @@ LoadOptions loadOptionsFor(const Options& options) {
                   options.anyWarningShown();
   // The classic report is of the first fault alone.
   load.maxFaults = options.format == ReportFormat::Classic ? 1 : options.maxErrors;
+  load.wholeQuotes = options.format == ReportFormat::Classic;
   return load;
 }
 
@@ -72,6 +74,15 @@ DefinitionCounts countsOf(const Definition& definition) {
   return counts;
 }
 
+// Json text, its characters escaped where they would reach a terminal as nothing visible.
+void writeJson(OutputSink& out, std::string_view json) {
+  if (out.utf8() || out.terminal()) {
+    out.write(jsonForTerminal(json, out.utf8()));
+  } else {
+    out.write(json);
+  }
+}
+
 // The gnu report on standard error (after what standard output holds so far, so that the two
 // keep their order on one terminal), or the json object on standard output.
 void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& found,
@@ -94,7 +105,7 @@ void writeReport(RunSinks& sinks, const std::string& name, const Diagnostics& fo
   DefinitionCounts counts;
   bool sound = loaded != nullptr && !failed(found, options);
   if (sound) counts = countsOf(*loaded);
-  sinks.out.write(jsonReportLine(name, found, sound ? &counts : nullptr));
+  writeJson(sinks.out, jsonReportLine(name, found, sound ? &counts : nullptr));
 }
 
 // The classic format shows no warning; when -Werror makes them count, they go to standard error
@@ -150,10 +161,15 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   // One team of threads checks the chunks of a large file, then draws its pages; a small file
   // is read and drawn on this thread alone.
   int threads = load.chunkBytes == 0 ? threadsFor(source->sizeHint(), load.jobs) : std::max(1, load.jobs);
-  standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
+  ThreadTeam* team = load.team;  // a team given is used as it is (the fuzz target keeps one)
+  if (team == nullptr) {
+    standing.team = std::make_unique<ThreadTeam>(static_cast<unsigned>(threads));
+    team = standing.team.get();
+  }
+  threads = std::min(threads, static_cast<int>(team->size()));
   LoadOptions loading = load;
   loading.jobs = threads;
-  loading.team = standing.team.get();
+  loading.team = team;
   // Pages into a pipe are drawn from the trees kept as they were checked; the pager searches
   // the statements' bytes and keeps those.
   loading.drawingsOnly = terminal == nullptr;
@@ -189,7 +205,7 @@ int viewFile(RunSinks& sinks, const std::string& name, std::unique_ptr<ByteSourc
   PageWork pages;
   pages.workers = static_cast<unsigned>(threads);
   pages.statementsPerChunk = statementsPerChunk;
-  pages.team = standing.team.get();
+  pages.team = team;
   // Into a pipe the pages take the UTF-8 layout only when asked for; on a terminal the
   // console tells.
   if (sink.utf8()) pages.layout = CellLayout::Utf8;
@@ -217,14 +233,19 @@ void writeClassicCheck(OutputSink& sink, const std::string& name, const Diagnost
 }
 
 // The shown warnings of a checked file, written in the gnu form on standard error as the load
-// hands them on, so that a file that raises a great many is not held whole. The json form is
-// one object a file, so its warnings are not streamed. Unless the run is to use one thread,
-// they are written on a thread of their own, started by the first batch, while the load goes
-// on; a few batches may wait for it.
+// hands them on, so that a file that raises a great many is not held whole. When the load hands
+// on its faults too (--max-errors other than 1), the faults and the warnings go out in file
+// order, in the gnu form or as the pieces of the file's json object; as long as their fix-its'
+// check may still change (the file's checked bytes not all read, fewer diagnostics with
+// fix-its than are checked), they wait, and if the load ends first they go back into its
+// diagnostics, written as ever. Unless the run is to use one thread, they are written on a
+// thread of their own, started by the first batch, while the load goes on; a few batches may
+// wait for it.
 class ShownWarnings final : public WarningStream {
  public:
-  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options, HeldBytes& held)
-      : sinks_(sinks), name_(name), options_(options), held_(held) {}
+  ShownWarnings(RunSinks& sinks, const std::string& name, const Options& options, HeldBytes& held,
+                bool faults)
+      : sinks_(sinks), name_(name), options_(options), held_(held), faults_(faults) {}
   ~ShownWarnings() { finish(); }
   ShownWarnings(const ShownWarnings&) = delete;
   ShownWarnings& operator=(const ShownWarnings&) = delete;
@@ -234,32 +255,63 @@ class ShownWarnings final : public WarningStream {
     batch.warnings = std::move(warnings);
     keepShownWarnings(batch, options_);
     if (batch.warnings.empty()) return;
-    checkFixItsOf(batch);
-    if (written_ == 0) {
-      // After what standard output holds so far, so that the two keep their order.
-      if (!sinks_.out.flush()) return;
-      try {
-        if (options_.jobs > 1) writer_ = std::thread([this] { writeBatches(); });
-      } catch (const std::system_error&) {
-        // No thread: written here.
-      }
-    }
     written_ += batch.warnings.size();
-    if (!writer_.joinable()) {
-      write(batch.warnings);
+    if (!faults_) {
+      checkFixItsOf(batch);
+      for (Warning& warning : batch.warnings) pending_.found.emplace_back(std::move(warning));
+      hand();
       return;
     }
-    bool wake;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      roomFree_.wait(lock, [&] { return queued_.size() < kQueued; });
-      queued_.push_back(std::move(batch.warnings));
-      wake = writerWaits_;
-    }
-    if (wake) batchQueued_.notify_one();
+    for (Warning& warning : batch.warnings) found(std::move(warning));
   }
-  // Waits until every batch handed on is written.
-  void finish() {
+  void takeFault(Fault& fault) override { found(std::move(fault)); }
+  // Waits until every batch handed on is written; what still waits goes back into `found`.
+  void finish(Diagnostics* found = nullptr) {
+    if (released_ && (pending_.head || !pending_.found.empty())) hand();
+    if (found != nullptr && !released_ && !sawFault_) giveBack(*found);
+    if (found != nullptr && !released_ && sawFault_) {
+      // The load ended first: the fix-its are checked over every diagnostic, as ever, and all
+      // of them go out.
+      released_ = true;
+      Diagnostics all = asDiagnostics(waiting_);
+      std::size_t kept = all.warnings.size();
+      std::size_t keptFaults = (all.fault ? 1 : 0) + all.furtherFaults.size();
+      for (Warning& warning : found->warnings) all.warnings.push_back(std::move(warning));
+      if (found->fault) all.furtherFaults.push_back(std::move(*found->fault));
+      for (Fault& fault : found->furtherFaults) all.furtherFaults.push_back(std::move(fault));
+      if (!all.fault && !all.furtherFaults.empty()) {
+        all.fault = std::move(all.furtherFaults.front());
+        all.furtherFaults.erase(all.furtherFaults.begin());
+      }
+      checkFixIts(held_.bytes, held_.whole, all);
+      Diagnostics rest;
+      rest.warnings.assign(std::make_move_iterator(all.warnings.begin() + static_cast<std::ptrdiff_t>(kept)),
+                           std::make_move_iterator(all.warnings.end()));
+      all.warnings.resize(kept);
+      std::vector<Fault> faults;
+      if (all.fault) faults.push_back(std::move(*all.fault));
+      for (Fault& fault : all.furtherFaults) faults.push_back(std::move(fault));
+      all.fault.reset();
+      all.furtherFaults.clear();
+      for (std::size_t i = 0; i < faults.size(); ++i) {
+        if (i < keptFaults) {
+          if (!all.fault) {
+            all.fault = std::move(faults[i]);
+          } else {
+            all.furtherFaults.push_back(std::move(faults[i]));
+          }
+        } else if (!rest.fault) {
+          rest.fault = std::move(faults[i]);
+        } else {
+          rest.furtherFaults.push_back(std::move(faults[i]));
+        }
+      }
+      found->warnings.clear();
+      found->fault.reset();
+      found->furtherFaults.clear();
+      pending_.head = json();
+      handWaiting(all, &rest);
+    }
     if (!writer_.joinable()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -268,10 +320,166 @@ class ShownWarnings final : public WarningStream {
     batchQueued_.notify_one();
     writer_.join();
   }
+  // The warnings handed on (those given back included).
   std::size_t written() const { return written_; }
+  // Whether the diagnostics are being written as found: the json object is then begun.
+  bool released() const { return released_; }
 
  private:
   static constexpr std::size_t kQueued = 4;
+  static constexpr std::size_t kBatch = 256;  // faults and warnings handed over at a time
+  // A warning or a fault; or one written already, whose text cannot change any more.
+  using Finding = std::variant<Warning, Fault, std::string>;
+  struct Batch {
+    bool head = false;  // the json head goes first
+    std::vector<Finding> found;
+  };
+
+  bool json() const { return options_.format == ReportFormat::Json; }
+  static bool hasFixIts(const Finding& finding) {
+    if (const Warning* warning = std::get_if<Warning>(&finding)) return !warning->fixIts.empty();
+    const Fault* fault = std::get_if<Fault>(&finding);
+    return fault != nullptr && !fault->fixIts.empty();
+  }
+  static std::uint64_t placeOf(const Finding& finding) {
+    const Warning* warning = std::get_if<Warning>(&finding);
+    return warning != nullptr ? warning->place.offset : std::get<Fault>(finding).place.offset;
+  }
+  // The warnings and faults among the findings, in their order (the texts left out).
+  static Diagnostics asDiagnostics(std::vector<Finding>& findings) {
+    Diagnostics all;
+    for (Finding& finding : findings) {
+      if (Warning* warning = std::get_if<Warning>(&finding)) {
+        all.warnings.push_back(std::move(*warning));
+      } else if (Fault* fault = std::get_if<Fault>(&finding)) {
+        if (!all.fault) {
+          all.fault = std::move(*fault);
+        } else {
+          all.furtherFaults.push_back(std::move(*fault));
+        }
+      }
+    }
+    return all;
+  }
+  // The text of a finding as it is written.
+  std::string written(const Finding& finding) const {
+    const Warning* warning = std::get_if<Warning>(&finding);
+    if (json()) return warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(finding));
+    std::string text;
+    OutputSink sink(-1);
+    sink.captureInto(&text);
+    sink.setUtf8(sinks_.errors.utf8());
+    sink.setTerminal(sinks_.errors.terminal());
+    if (warning != nullptr) {
+      writeGnuWarning(sink, name_, *warning);
+    } else {
+      writeGnuFault(sink, name_, std::get<Fault>(finding));
+    }
+    sink.flush();
+    return text;
+  }
+  // Hands on the waiting findings in their order, the warnings and faults taken from `checked`
+  // (their fix-its checked by now), then the diagnostics of `rest`.
+  void handWaiting(Diagnostics& checked, const Diagnostics* rest) {
+    std::size_t warning = 0;
+    std::size_t fault = 0;
+    for (Finding& finding : waiting_) {
+      if (std::holds_alternative<Warning>(finding)) {
+        pending_.found.emplace_back(std::move(checked.warnings[warning++]));
+      } else if (std::holds_alternative<Fault>(finding)) {
+        pending_.found.emplace_back(fault++ == 0 ? std::move(*checked.fault) : std::move(checked.furtherFaults[fault - 2]));
+      } else {
+        pending_.found.push_back(std::move(finding));
+      }
+      if (pending_.found.size() >= kBatch) hand();
+    }
+    waiting_.clear();
+    if (rest != nullptr) {
+      inFileOrder(*rest, [&](const Warning& w) { pending_.found.emplace_back(w); },
+                  [&](const Fault& f) { pending_.found.emplace_back(f); });
+    }
+    hand();
+  }
+
+  // A finding of a load that hands on its faults: waits, or goes out with its fix-its checked.
+  void found(Finding finding) {
+    if (released_) {
+      if (hasFixIts(finding)) {
+        // Past the diagnostics whose fix-its are checked, they become notes.
+        std::vector<Finding> one;
+        one.push_back(std::move(finding));
+        Diagnostics alone = asDiagnostics(one);
+        {
+          std::lock_guard<std::mutex> lock(held_.mutex);
+          checkFixIts(held_.bytes, false, alone, 0);
+        }
+        inFileOrder(alone, [&](const Warning& w) { pending_.found.emplace_back(w); },
+                    [&](const Fault& f) { pending_.found.emplace_back(f); });
+      } else {
+        pending_.found.push_back(std::move(finding));
+      }
+      if (pending_.found.size() >= kBatch) hand();
+      return;
+    }
+    sawFault_ = sawFault_ || std::holds_alternative<Fault>(finding);
+    if (hasFixIts(finding)) {
+      ++withFixIts_;
+      lastWithFixIts_ = placeOf(finding);
+      waiting_.push_back(std::move(finding));
+    } else if (sawFault_) {
+      // Nothing the check finds changes it: it waits as the text it is written as, joined to
+      // the texts right before it.
+      std::string text = written(finding);
+      if (!waiting_.empty() && std::holds_alternative<std::string>(waiting_.back())) {
+        std::string& before = std::get<std::string>(waiting_.back());
+        if (json()) before.push_back(',');
+        before += text;
+      } else {
+        waiting_.emplace_back(std::move(text));
+      }
+    } else {
+      waiting_.push_back(std::move(finding));  // the file may yet be sound
+    }
+    bool whole = false;
+    std::size_t heldBytes = 0;
+    {
+      std::lock_guard<std::mutex> lock(held_.mutex);
+      whole = held_.whole;
+      heldBytes = held_.bytes.size();
+    }
+    // The fix-its checked are those of the first diagnostics that have any, in the file's
+    // first bytes: once those are all read, or once that many were found and a MiB more is held
+    // (the check reads the file around each, to the items after), no later finding changes
+    // what the check finds.
+    if (!sawFault_ || (whole && (withFixIts_ < kCheckedDiagnostics || heldBytes < lastWithFixIts_ + LineReader::kLineBound))) {
+      return;
+    }
+    released_ = true;
+    std::string text = held_.copy(whole);
+    Diagnostics all = asDiagnostics(waiting_);
+    checkFixIts(text, false, all);
+    pending_.head = json();
+    handWaiting(all, nullptr);
+  }
+  // Puts what waits back into the load's diagnostics, in file order before what they hold.
+  void giveBack(Diagnostics& into) {
+    Diagnostics back = asDiagnostics(waiting_);
+    waiting_.clear();
+    into.warnings.insert(into.warnings.begin(), std::make_move_iterator(back.warnings.begin()),
+                         std::make_move_iterator(back.warnings.end()));
+    std::vector<Fault> faults;
+    if (back.fault) faults.push_back(std::move(*back.fault));
+    for (Fault& fault : back.furtherFaults) faults.push_back(std::move(fault));
+    if (into.fault) faults.push_back(std::move(*into.fault));
+    for (Fault& fault : into.furtherFaults) faults.push_back(std::move(fault));
+    into.streamedFaults = 0;  // every fault handed on waited
+    into.fault.reset();
+    into.furtherFaults.clear();
+    if (!faults.empty()) {
+      into.fault = std::move(faults.front());
+      into.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1), std::make_move_iterator(faults.end()));
+    }
+  }
 
   // Their fix-its, checked against the text read so far (the file's first bytes), as many as
   // the file's whole check may.
@@ -284,12 +492,61 @@ class ShownWarnings final : public WarningStream {
     checked_ += checkFixIts(text, false, batch, kCheckedDiagnostics - std::min(checked_, kCheckedDiagnostics),
                             &lines_);
   }
-  void write(const std::vector<Warning>& batch) {
-    for (const Warning& warning : batch) writeGnuWarning(sinks_.errors, name_, warning);
+  void hand() {
+    Batch batch = std::move(pending_);
+    pending_ = Batch{};
+    if (!started_) {
+      started_ = true;
+      // After what standard output holds so far, so that the two keep their order.
+      if (!json() && !sinks_.out.flush()) return;
+      try {
+        if (options_.jobs > 1) writer_ = std::thread([this] { writeBatches(); });
+      } catch (const std::system_error&) {
+        // No thread: written here.
+      }
+    }
+    if (!writer_.joinable()) {
+      write(batch);
+      return;
+    }
+    bool wake;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      roomFree_.wait(lock, [&] { return queued_.size() < kQueued; });
+      queued_.push_back(std::move(batch));
+      wake = writerWaits_;
+    }
+    if (wake) batchQueued_.notify_one();
+  }
+  void write(const Batch& batch) {
+    if (batch.head) writeJson(sinks_.out, jsonUnsoundHead(name_));
+    for (const Finding& finding : batch.found) {
+      if (const std::string* text = std::get_if<std::string>(&finding)) {
+        OutputSink& sink = json() ? sinks_.out : sinks_.errors;
+        if (json() && listed_++ > 0) sink.write(',');
+        if (json()) {
+          writeJson(sink, *text);
+        } else {
+          sink.write(*text);
+        }
+        continue;
+      }
+      const Warning* warning = std::get_if<Warning>(&finding);
+      if (!json()) {
+        if (warning != nullptr) {
+          writeGnuWarning(sinks_.errors, name_, *warning);
+        } else {
+          writeGnuFault(sinks_.errors, name_, std::get<Fault>(finding));
+        }
+        continue;
+      }
+      if (listed_++ > 0) sinks_.out.write(',');
+      writeJson(sinks_.out, warning != nullptr ? jsonWarning(*warning) : jsonFault(std::get<Fault>(finding)));
+    }
   }
   void writeBatches() {
     for (;;) {
-      std::vector<Warning> batch;
+      Batch batch;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         writerWaits_ = true;
@@ -308,17 +565,46 @@ class ShownWarnings final : public WarningStream {
   const std::string& name_;
   const Options& options_;
   HeldBytes& held_;
+  bool faults_;               // whether the load hands on its faults
   std::size_t checked_ = 0;  // diagnostics whose fix-its were checked
   LineMark lines_;  // where the fix-its' line count over the held text stands
   std::size_t written_ = 0;
+  std::vector<Finding> waiting_;
+  std::size_t withFixIts_ = 0;  // of those waiting
+  std::uint64_t lastWithFixIts_ = 0;  // the place of the last of them
+  bool released_ = false;
+  bool sawFault_ = false;
+  std::size_t listed_ = 0;  // json diagnostics written, on the writing thread
+  bool started_ = false;
+  Batch pending_;
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable batchQueued_;
   std::condition_variable roomFree_;
-  std::deque<std::vector<Warning>> queued_;  // under mutex_, as the two flags
+  std::deque<Batch> queued_;  // under mutex_, as the two flags
   bool writerWaits_ = false;
   bool done_ = false;
 };
+
+// The rest of a json object begun as its faults came: what the diagnostics still hold, in file
+// order, then its end.
+void finishJsonReport(OutputSink& out, const Diagnostics& found) {
+  if (const std::string* error = found.fileError()) {
+    out.write(',');
+    writeJson(out, jsonFileError(*error));
+  }
+  inFileOrder(
+      found,
+      [&](const Warning& warning) {
+        out.write(',');
+        writeJson(out, jsonWarning(warning));
+      },
+      [&](const Fault& fault) {
+        out.write(',');
+        writeJson(out, jsonFault(fault));
+      });
+  out.write(kJsonUnsoundTail);
+}
 
 // Every name in turn, each completely; 255 when any is not sound. A failed output ends the
 // check of the names.
@@ -337,29 +623,46 @@ int checkNames(RunSinks& sinks, const Options& options) {
     std::unique_ptr<ByteSource> source = openNamed(name, reason);
     const std::string& shownName = reportedName(options, name);
     HeldBytes held;
-    ShownWarnings streamed(sinks, shownName, options, held);
+    // The faults could go out as they are found where the load reads on after each, but a
+    // fault about an undeclared name gets its notes of later declarations only at the load's
+    // end, and a repeat of it is left out then: until those are known as the faults come, the
+    // faults are held.
+    constexpr bool kFaultsStreamed = false;
+    bool faultsStreamed = kFaultsStreamed &&
+                          (options.format == ReportFormat::Gnu || options.format == ReportFormat::Json) &&
+                          load.maxFaults != 1;
+    ShownWarnings streamed(sinks, shownName, options, held, faultsStreamed);
     if (source == nullptr) {
       found.openError = reason;
     } else {
       LoadOptions loading = load;
-      if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic) {
+      if (options.format == ReportFormat::Gnu || options.format == ReportFormat::Classic || faultsStreamed) {
         loading.warningStream = &streamed;
       }
+      loading.faultsStreamed = faultsStreamed;
       bool checksFixIts = options.format != ReportFormat::Classic || options.warningsAsErrors;
       if (checksFixIts) source = std::make_unique<KeepingSource>(std::move(source), held);
       found = definition.load(std::move(source), loading);
-      streamed.finish();
-      if (checksFixIts) checkFixIts(held.bytes, held.whole, found);
+      streamed.finish(&found);
+      // Once the findings went out as found, those left come after every one whose fix-its
+      // are checked: theirs become notes.
+      if (checksFixIts) checkFixIts(held.bytes, held.whole, found, streamed.released() ? 0 : kCheckedDiagnostics);
     }
     keepShownWarnings(found, options);
     if (options.format == ReportFormat::Classic) {
       writeClassicWarnings(sinks, shownName, found);
       writeClassicCheck(sinks.out, shownName, found);
+    } else if (streamed.released()) {
+      if (options.format == ReportFormat::Json) {
+        finishJsonReport(sinks.out, found);
+      } else {
+        writeGnuDiagnostics(sinks.errors, shownName, found);
+      }
     } else {
       writeReport(sinks, shownName, found, found.openError ? nullptr : &definition, options, &sarif,
                   held.bytes);
     }
-    if (streamed.written() > 0) sinks.errors.flush();
+    if (streamed.written() > 0 || streamed.released()) sinks.errors.flush();
     if (failed(found, options) || (options.warningsAsErrors && streamed.written() > 0)) status = 255;
     if (sinks.failed()) break;
     shownWarnings += streamed.written() + found.warnings.size();
@@ -427,7 +730,8 @@ int runCommand(int argc, char** argv, RunSinks& sinks, Standing& standing) {
   bool utf8 = showsUtf8(options.charset, outOnTerminal || errorsOnTerminal);
   sink.setTerminal(outOnTerminal);
   sink.setUtf8(utf8 && (outOnTerminal || options.charset == Charset::Utf8));
-  sinks.errors.setControlGlyphs(errorsOnTerminal);
+  // On a terminal, standard error shows the file's bytes as standard output does.
+  sinks.errors.setTerminal(errorsOnTerminal);
   sinks.errors.setUtf8(utf8 && (errorsOnTerminal || options.charset == Charset::Utf8));
   if (options.check) return checkNames(sinks, options);
 

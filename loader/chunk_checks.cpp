@@ -296,6 +296,7 @@ Findings ChunkChecks::State::check(LineReader& reader, std::size_t index,
     WorkerSource& watched = *source;
     reader.open(std::move(source), chunk->offset + candidate);
     ParseContext context(reader, found.variables, nullptr);
+    context.wholeQuotes = false;  // its fault is found again by the loader, which quotes it
     if (warnings) {
       context.warnings = &stretch.notes.warnings;
       context.outline = &stretch.uses;

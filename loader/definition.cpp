@@ -65,11 +65,23 @@ namespace {
 // each key handed on is kept for the judging of the rest.
 class WarningRelease {
  public:
-  WarningRelease(WarningStream* stream, WalkNotes& notes, const Outline& uses)
-      : stream_(stream), notes_(notes), uses_(uses) {}
+  // Warnings go to `stream` when they are looked for (`warnings`); faults when `faults`.
+  WarningRelease(WarningStream* stream, bool warnings, bool faults, WalkNotes& notes, const Outline& uses)
+      : stream_(warnings ? stream : nullptr), faultStream_(faults ? stream : nullptr), notes_(notes),
+        uses_(uses) {}
   bool on() const { return stream_ != nullptr; }
+  bool streamsFaults() const { return faultStream_ != nullptr; }
   // After a fault, the rest waits for the end, to come in file order with the faults.
-  void stop() { stream_ = nullptr; }
+  void stop() {
+    if (faultStream_ == nullptr) stream_ = nullptr;
+  }
+  // Hands on the fault, after the warnings up to its place: the variables that are not used
+  // by then are never judged, as a file with a fault has none.
+  void fault(Fault& found) {
+    faulted_ = true;
+    if (stream_ != nullptr) at(found.place.offset + 2);
+    faultStream_->takeFault(found);
+  }
 
   void at(std::uint64_t itemStart) {
     std::uint64_t final = itemStart > 0 ? itemStart - 1 : 0;
@@ -78,7 +90,9 @@ class WarningRelease {
            uses_.lastUse[firstMaybeUnused_ + 2] != Outline::kNeverUsed) {
       ++firstMaybeUnused_;
     }
-    if (firstMaybeUnused_ < declaredAt.size()) final = std::min(final, declaredAt[firstMaybeUnused_].offset);
+    if (!faulted_ && firstMaybeUnused_ < declaredAt.size()) {
+      final = std::min(final, declaredAt[firstMaybeUnused_].offset);
+    }
 
     std::vector<Warning>& found = notes_.warnings;
     auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
@@ -114,6 +128,8 @@ class WarningRelease {
 
  private:
   WarningStream* stream_;
+  WarningStream* faultStream_;
+  bool faulted_ = false;
   WalkNotes& notes_;
   const Outline& uses_;
   std::size_t firstMaybeUnused_ = 0;  // in declaredAt: the variables before it are used
@@ -153,7 +169,7 @@ void noteUsesIn(ParseContext& context, Outline* outline, bool items, const Varia
 // Puts the faults and the warnings into the diagnostics: the `walked` first warnings (in file
 // order) merged with those after them, none after the last fault when the load stopped there.
 void putFindings(Diagnostics& diagnostics, std::vector<Fault>& faults, std::vector<Warning>& warnings,
-                 std::size_t walked, bool sound) {
+                 std::size_t walked, bool sound, std::uint64_t lastFaultAt) {
   if (!faults.empty()) {
     diagnostics.fault = std::move(faults.front());
     diagnostics.furtherFaults.assign(std::make_move_iterator(faults.begin() + 1),
@@ -166,8 +182,9 @@ void putFindings(Diagnostics& diagnostics, std::vector<Fault>& faults, std::vect
   if (!sound) {
     // The load stopped at its last fault: nothing after it was read as it should be.
     Warning atFault;
-    atFault.place.offset = diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
-                                                             : diagnostics.furtherFaults.back().place.offset;
+    atFault.place.offset = !diagnostics.fault ? lastFaultAt
+                           : diagnostics.furtherFaults.empty() ? diagnostics.fault->place.offset
+                                                               : diagnostics.furtherFaults.back().place.offset;
     warnings.erase(std::upper_bound(warnings.begin(), warnings.end(), atFault, byOffset), warnings.end());
   }
   diagnostics.warnings = std::move(warnings);
@@ -188,7 +205,7 @@ bool repeatsAnUndeclaredName(const std::vector<Fault>& faults) {
 // walk stops now and then for it.
 bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkChecks* checks,
               WalkNotes* notes, std::size_t maxFaults, std::vector<Fault>& faults,
-              WarningRelease* release) {
+              std::size_t& streamedFaults, std::uint64_t& lastFaultAt, WarningRelease* release) {
   constexpr std::uint64_t kNever = ~std::uint64_t{0};
   std::uint64_t chunkBytes = checks != nullptr ? checks->chunkBytes() : 0;
   std::uint64_t askAt = checks != nullptr ? chunkBytes : kNever;  // the first chunk is the loader's
@@ -197,10 +214,23 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
   for (;;) {
     walk.stopAt(std::min({askAt, startAt, releaseAt}));
     if (!walk.parseItems()) {
+      Fault fault = std::move(*context.fault);
+      context.fault.reset();
+      lastFaultAt = fault.place.offset;
+      if (release != nullptr && release->streamsFaults()) {
+        // Handed on as found (the notes a later declaration gives a fault are then not added).
+        std::size_t found = faults.size() + streamedFaults + 1;
+        bool resumed = found != maxFaults && walk.resumeAfter(fault);
+        // What the failed item found after the fault is gone by now.
+        release->fault(fault);
+        ++streamedFaults;
+        if (release->on()) releaseAt = walk.stoppedAt().offset + kReleaseEvery;
+        if (!resumed) return false;
+        continue;
+      }
       if (release != nullptr) release->stop();
       releaseAt = kNever;
-      faults.push_back(std::move(*context.fault));
-      context.fault.reset();
+      faults.push_back(std::move(fault));
       if (repeatsAnUndeclaredName(faults)) {
         // Its declaration, which the first fault of that name shows, mends it too.
         Fault repeated = std::move(faults.back());
@@ -243,6 +273,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   LineReader reader;
   reader.open(std::move(source));
   ParseContext context(reader, variables, nullptr);
+  context.wholeQuotes = options.wholeQuotes;
   WalkNotes notes;
   std::vector<Warning>& warnings = notes.warnings;
   Outline uses;  // what warnings need to know when no outline is asked for
@@ -252,10 +283,13 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
 
   Walk walk(*this, context, options.warnings ? &notes : nullptr);
   std::vector<Fault> faults;
-  WarningRelease release(options.warnings ? options.warningStream : nullptr, notes,
+  WarningRelease release(options.warningStream, options.warnings,
+                         options.faultsStreamed && options.maxFaults != 1, notes,
                          context.outline != nullptr ? *context.outline : uses);
+  std::size_t streamedFaults = 0;
+  std::uint64_t lastFaultAt = 0;
   bool sound = walkFile(*this, walk, context, checks.get(), options.warnings ? &notes : nullptr,
-                        options.maxFaults, faults, &release);
+                        options.maxFaults, faults, streamedFaults, lastFaultAt, &release);
   // The walk's warnings come almost in file order, those of second event definitions go among
   // them, and those of unused variables come in their own.
   auto byOffset = [](const Warning& a, const Warning& b) { return a.place.offset < b.place.offset; };
@@ -269,7 +303,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   std::size_t walked = warnings.size();
   // Uses in a part that failed are not all known, so unused variables are judged only in a
   // file without a fault.
-  if (faults.empty() && options.warnings) warnUnusedVariables(*context.outline, notes.declaredAt, warnings);
+  if (faults.empty() && streamedFaults == 0 && options.warnings) warnUnusedVariables(*context.outline, notes.declaredAt, warnings);
 
   Diagnostics diagnostics;
   if (const std::string* error = reader.readError()) {
@@ -289,7 +323,8 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
     noteLateDeclarations(faults, variables, checks == nullptr || options.warnings ? walk.declaredAt() : kNone,
                          walk.varsLineEnds(), later);
   }
-  putFindings(diagnostics, faults, warnings, walked, sound);
+  diagnostics.streamedFaults = streamedFaults;
+  putFindings(diagnostics, faults, warnings, walked, sound, lastFaultAt);
   if (checks != nullptr) {
     // The chunks and the workers' buffers, freed on several threads, go back to the system
     // before the pages are drawn on those threads.

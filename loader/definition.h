@@ -47,6 +47,9 @@ constexpr int kSettingCount = 11;
 class WarningStream {
  public:
   virtual void take(std::vector<Warning>& warnings) = 0;
+  // A fault, when the load hands its faults on too (LoadOptions::faultsStreamed): after every
+  // warning before or at its place, before every later one.
+  virtual void takeFault(Fault& fault) { (void)fault; }
 
  protected:
   ~WarningStream() = default;
@@ -67,6 +70,12 @@ struct LoadOptions {
   // Where warnings go as they become final, so that however many a file raises, few are held
   // (the load's diagnostics keep the rest); none: all are kept in the diagnostics.
   WarningStream* warningStream = nullptr;
+  // Whether the faults go to the warning stream too, as they are found, rather than into the
+  // diagnostics (which then count them); only with a stream and a maxFaults other than 1.
+  bool faultsStreamed = false;
+  // Whether faults quote the rest of their line whole, as the classic report shows it, or only
+  // as far as the gnu and json reports show a line (so that an endless line is not read in).
+  bool wholeQuotes = true;
   // How much of a large file one thread checks at a time; 0: chosen by the file's size.
   std::size_t chunkBytes = 0;
   // The faults after which the load stops; 0: no limit. After each fault but the last the

@@ -386,6 +386,14 @@ void suggestName(ParseContext& context, const VariableTable& variables, std::str
   context.fixAt(nameStart, nameEnd - nameStart, std::string(meant));
 }
 
+// The length of the longest name a setting line may know: a variable's, or that of the longest
+// keyword, which is shorter than the bound anyway.
+std::size_t longestKnownName(const VariableTable& variables) {
+  std::size_t longest = 0;
+  for (int i = 0; i < variables.count(); ++i) longest = std::max(longest, variables.name(i).size());
+  return longest;
+}
+
 // A setting line with no '=' after its name, at `p` of the rest: the fault, its fix-it, and
 // the names of a vars line declared all the same. False.
 bool failWithoutEquals(SettingLine& setting, std::size_t p, std::uint64_t nameStart) {
@@ -453,6 +461,9 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
   std::uint64_t nameStart = reader.position();
   ScratchString nameScratch(ScratchUse::SettingName);
   std::string& name = nameScratch.text;
+  // A name longer than a report shows of a line and than every known name is an unknown one,
+  // whatever follows it: it is reported there, so that an endless name is not read on.
+  std::size_t judgedAt = LineReader::kLineBound + 1;
   for (;;) {
     int c = reader.get();
     if (c == LineReader::kEnd || classify(static_cast<unsigned char>(c)) != CharClass::Word) {
@@ -460,6 +471,14 @@ bool readSettingLine(Definition& definition, ParseContext& context, std::int64_t
       break;
     }
     name.push_back(static_cast<char>(c));
+    if (name.size() == judgedAt) {
+      judgedAt = std::max(judgedAt, longestKnownName(definition.variables) + 1);
+      if (name.size() == judgedAt) {
+        context.raise(err::UnknownVariable, FaultCause::UnknownSetting, line, Quote::fileLineFrom(nameStart),
+                      nameStart, nameStart, line);
+        return false;
+      }
+    }
   }
   std::uint64_t restStart = reader.position();
   ScratchString restScratch(ScratchUse::SettingRest);

@@ -174,7 +174,8 @@ bool Walk::dropTokensOfFailedItem() {
 }
 
 void Walk::hintBlank(std::uint64_t at, const std::string& blank) {
-  std::uint64_t lineEnd = reader_.lineEndAfter(at);
+  // Only so much of a long line is looked at, as a report shows no more.
+  std::uint64_t lineEnd = reader_.lineEndAfter(at, at + LineReader::kLineBound);
   std::string_view rest = reader_.held(at, lineEnd);
   std::size_t blanks = 0;
   while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t')) ++blanks;
@@ -210,13 +211,37 @@ void eraseFrom(std::vector<Entry>& entries, std::size_t first, After after) {
 
 }  // namespace
 
+std::uint64_t Walk::lineEndFrom(std::uint64_t offset, std::int64_t line, std::string* firstWord) {
+  constexpr std::uint64_t kBound = LineReader::kLineBound;
+  std::uint64_t end = reader_.lineEndAfter(offset, offset + kBound + 1);
+  if (firstWord != nullptr) {
+    // What tells is the line's first word and the character after it (or a '.' before all).
+    firstWord->clear();
+    for (char c : reader_.held(offset, end)) {
+      if (c == '\r') continue;
+      firstWord->push_back(c);
+      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
+    }
+  }
+  // Past its first MiB a line is passed over unheld, a MiB at a time.
+  while (end > offset + kBound) {
+    offset += kBound;
+    if (offset > reader_.position()) {
+      reader_.skipTo(offset, line);
+      reader_.holdFrom(offset);
+    }
+    end = reader_.lineEndAfter(offset, offset + kBound + 1);
+  }
+  return end;
+}
+
 bool Walk::resumeAfter(const Fault& fault) {
   // The reading goes on as if the fault were mended: after the closing '.' of an event
   // definition whose action text failed (at that '.' when it begins a line: the text probably
   // ran on over a line of its own), or after the line where the first fix-it goes when that
   // lies before the fault's, or else after the fault's line.
-  std::uint64_t end = reader_.lineEndAfter(fault.place.offset);
   std::int64_t line = fault.place.line;
+  std::uint64_t end = lineEndFrom(fault.place.offset, line);
   if (eventTextEnd_ != 0) {
     std::uint64_t dot = eventTextEnd_ - 1;
     if (dot > 0 && reader_.held(dot - 1, dot) == "\n") {
@@ -246,14 +271,7 @@ bool Walk::resumeAfter(const Fault& fault) {
       reader_.skipTo(start, line);
     }
     reader_.holdFrom(start);
-    end = reader_.lineEndAfter(start);
-    // What tells is the line's first word and the character after it (or a '.' before all).
-    bytes.clear();
-    for (char c : reader_.held(start, end)) {
-      if (c == '\r') continue;
-      bytes.push_back(c);
-      if (classify(static_cast<unsigned char>(c)) != CharClass::Word) break;
-    }
+    end = lineEndFrom(start, line, &bytes);
     if (!resumesAt(bytes)) continue;
     // What the failed item found after the fault, or in the lines read again, is of a reading
     // that went wrong.

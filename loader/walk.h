@@ -51,6 +51,10 @@ class Walk {
   void takeVarsLineEnds(const std::vector<Place>& ends, std::uint64_t from, std::int64_t lineShift);
 
  private:
+  // The end of the line holding `offset` (on `line`): its line feed, Ctrl-Z or the end of the
+  // input. A long line is read on without being held. Its first word and the character after
+  // it go into `firstWord`, when given.
+  std::uint64_t lineEndFrom(std::uint64_t offset, std::int64_t line, std::string* firstWord = nullptr);
   bool eventDefinition(std::int64_t line, std::uint64_t begin);
   // Warns of an event key written with an escape, or that is the first byte of a character of
   // several.

@@ -43,7 +43,7 @@ Fault& ParseContext::raise(ErrorCode code, FaultCause cause, std::int64_t classi
   found.textForm = quote.origin != Quote::Origin::FileLine;
   found.quoted = quote.origin != Quote::Origin::Nothing;
   if (quote.origin == Quote::Origin::FileLine) {
-    found.quote = quoteFrom(reader, quote.from);
+    found.quote = quoteFrom(reader, quote.from, wholeQuotes);
   } else {
     found.quote = quote.text;
   }

@@ -72,6 +72,9 @@ struct ParseContext {
   // Whether the outline takes the items and action texts too, or only what warnings need (the
   // uses and the variables).
   bool outlineItems = true;
+  // Whether a fault's quote of the file runs to its line's end however long (the classic
+  // report shows it whole), or stops where a report's line is cut.
+  bool wholeQuotes = true;
 
   bool building() const { return arena != nullptr; }
   // Whether what is read goes into the outline as tokens.

@@ -261,14 +261,17 @@ std::uint64_t LineReader::lineStartBefore(std::uint64_t offset) const {
   return base_ + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) + 1 - data_);
 }
 
-std::uint64_t LineReader::lineEndAfter(std::uint64_t offset) {
+std::uint64_t LineReader::lineEndAfter(std::uint64_t offset, std::uint64_t notPast) {
   std::uint64_t at = std::max(offset, base_);
   for (;;) {
     const unsigned char* limit = ctrlZ_;
+    if (notPast >= base_ && notPast - base_ < static_cast<std::uint64_t>(limit - data_)) limit = data_ + (notPast - base_);
     const unsigned char* p = data_ + std::min<std::uint64_t>(at - base_, static_cast<std::uint64_t>(limit - data_));
-    while (p < limit && *p != '\n') ++p;
+    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(limit - p));
+    p = feed != nullptr ? static_cast<const unsigned char*>(feed) : limit;
     if (p < limit || ctrlZ_ < end_) return base_ + static_cast<std::uint64_t>(p - data_);
     at = base_ + static_cast<std::uint64_t>(p - data_);
+    if (at >= notPast) return notPast;
     if (!readMore()) return at;
   }
 }

@@ -110,8 +110,9 @@ class LineReader {
   // (or the start of a cut line whose line feed is not yet reached).
   std::uint64_t lineStartBefore(std::uint64_t offset) const;
   // The offset of the line feed or Ctrl-Z that ends the line holding `offset`, or of the end
-  // of the input; reads on as far as it needs, leaving the position alone.
-  std::uint64_t lineEndAfter(std::uint64_t offset);
+  // of the input; reads on as far as it needs, leaving the position alone, but no further
+  // than `notPast`, which it returns when the line runs on that far.
+  std::uint64_t lineEndAfter(std::uint64_t offset, std::uint64_t notPast = ~std::uint64_t{0});
   // The offset of the line feed that ends the line holding `offset`, or of the end of the
   // source: the same, but reading on past a Ctrl-Z, which still ends the input for get().
   // Reads no further than `notPast`, which it returns when the line runs on that far.

@@ -131,6 +131,33 @@ TEST(Glyphs, Utf8TextKeepsItsPrintableCharacters) {
   EXPECT_EQ(written, "\xc3\xa4\u2190\u252c\u00a2\n");
 }
 
+// Characters that a terminal shows as nothing or that reorder the text show as a mark, in as
+// many columns as the mark has characters; their neighbours stay as they are.
+TEST(Glyphs, InvisibleCharactersShowAsAMarkAsWideAsItsText) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"a\u202eb", "a<U+202E>b"},                             // right-to-left override
+      {"\u202a\u202b\u202c\u202d", "<U+202A><U+202B><U+202C><U+202D>"},  // embeddings, pop
+      {"\u2066\u2067\u2068\u2069", "<U+2066><U+2067><U+2068><U+2069>"},  // isolates
+      {"\u061c\u200e\u200f", "<U+061C><U+200E><U+200F>"},  // marks
+      {"\u200b\u200c\u200d\u2060\u2064", "<U+200B><U+200C><U+200D><U+2060><U+2064>"},
+      {"\ufeff\u00ad\u180e", "<U+FEFF><U+00AD><U+180E>"},
+      {"\u2028\u2029", "<U+2028><U+2029>"},                  // line and paragraph separators
+      {"\U000e0041\U000e007f", "<U+E0041><U+E007F>"},       // tag characters
+      {"\u2065\u2070\u202f\u00ac\U000e0080", "\u2065\u2070\u202f\u00ac\U000e0080"},  // neighbours
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    std::size_t columns = appendUtf8Glyphs(c.text, shown, true);
+    EXPECT_EQ(shown, c.shown) << c.text;
+    if (shown.find('<') != std::string::npos) {
+      EXPECT_EQ(columns, shown.size()) << c.text;
+    }
+  }
+}
+
 // The UTF-8 layout measures what it shows: every glyph must be one column wide.
 TEST(Glyphs, EveryGlyphIsOneColumnWide) {
   for (int byte = 0; byte < 256; ++byte) {

@@ -140,6 +140,48 @@ TEST(GnuReport, FaultWarningAndOpenError) {
             "tarnvell: gone.def: No such file or directory\n");
 }
 
+// A name with a line feed or another control character cannot break a report's line: it is
+// escaped, in every line that names the file.
+TEST(GnuReport, ControlCharactersOfTheNameAreEscaped) {
+  Fault fault = faultAt(err::IllegalCharacter, placeAt("?", 0, 1, 1, 0));
+  fault.notes.push_back({"here", placeAt("?", 0, 1, 1, 0)});
+  const std::string name = "a\nb.def:9:9: error: fake\t\r\x1b[2J\x7f\xc2\x9b\xc3\xa4\xff";
+  const std::string shown = "a\\nb.def:9:9: error: fake\\t\\r\\x1b[2J\\x7f\\xc2\\x9b\xc3\xa4\xff";
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuFault(s, name, fault); }),
+            shown + ":1:1: error: illegal character found\n     1 | ?\n       | ^\n" + shown +
+                ":1:1: note: here\n     1 | ?\n       | ^\n");
+  Diagnostics missing;
+  missing.openError = "No such file or directory";
+  EXPECT_EQ(written([&](OutputSink& s) { writeGnuDiagnostics(s, name, missing); }),
+            "tarnvell: " + shown + ": No such file or directory\n");
+}
+
+// On a terminal the caret stands under its character as the terminal shows the line: past a
+// mark in a UTF-8 view, past a glyph a byte in another; into a pipe the line is as written.
+TEST(GnuReport, TheCaretFollowsTheLineAsTheTerminalShowsIt) {
+  Fault fault = faultAt(err::IllegalCharacter, placeAt("a\u202e\u00e4\t?", 7, 1, 12, 7));
+  auto report = [&](bool utf8, bool terminal) {
+    return written([&](OutputSink& s) {
+      s.setUtf8(utf8);
+      s.setTerminal(terminal);
+      writeGnuFault(s, "t.def", fault);
+    });
+  };
+  const std::string head = "t.def:1:12: error: illegal character found\n     1 | ";
+  EXPECT_EQ(report(false, false), head + "a\u202e\u00e4\t?\n       |   \t^\n");
+  EXPECT_EQ(report(true, true), head + "a<U+202E>\u00e4\t?\n       |           \t^\n");
+  EXPECT_EQ(report(true, false), head + "a<U+202E>\u00e4\t?\n       |           \t^\n");
+  EXPECT_EQ(report(false, true), head + "a\u0393\u00c7\u00ab\u251c\u00f1\t?\n       |       \t^\n");
+}
+
+// Json on a terminal: an invisible character is written as its \u escape (with a UTF-8
+// view), every character past ASCII (without); the document means the same.
+TEST(JsonReport, OnATerminalNothingInvisibleIsWrittenAsItIs) {
+  const std::string json = "{\"file\":\"a\u202e\u00e4\U000e0041\\u0001\"}";
+  EXPECT_EQ(jsonForTerminal(json, true), "{\"file\":\"a\\u202e\u00e4\\udb40\\udc41\\u0001\"}");
+  EXPECT_EQ(jsonForTerminal(json, false), "{\"file\":\"a\\u202e\\u00e4\\udb40\\udc41\\u0001\"}");
+}
+
 // The caret line's gutter is as wide as the line number's, so the caret stands under its
 // character for line numbers of any length.
 TEST(GnuReport, TheGutterFollowsTheLineNumbersWidth) {

@@ -10,7 +10,9 @@
 
 #include "console/output_sink.h"
 #include "diag/gnu_report.h"
+#include "diag/json_report.h"
 #include "loader/definition.h"
+#include "loader/fix_it_check.h"
 #include "reader/byte_source.h"
 #include "tests/runner.h"
 
@@ -111,6 +113,72 @@ TEST(WarningStream, TheCheckWritesTheReportOfALoadThatKeepsThemAll) {
     EXPECT_EQ(run.output, "");
     EXPECT_TRUE(run.errors == expected);
     EXPECT_EQ(run.status, all.sound() ? 0 : 255);
+  }
+}
+
+// Faults of a load that reads on after each are handed on as found, after the warnings before
+// them, and none is kept: so a file of millions of faults is never held whole.
+TEST(WarningStream, FaultsGoOnAsTheyAreFound) {
+  struct Taken final : WarningStream {
+    void take(std::vector<Warning>& warnings) override {
+      for (const Warning& warning : warnings) order += "w" + std::to_string(warning.place.line) + " ";
+    }
+    void takeFault(Fault& fault) override { order += "f" + std::to_string(fault.place.line) + " "; }
+    std::string order;
+  };
+  std::string file = "tabz = 4\nvars = a\n.'k' a+1.\n.'k' a+1.\n.kw ?x?.\n";
+  for (int i = 0; i < 1000; ++i) file += ".kw ?x?.\n";
+  for (int jobs : {1, 3}) {
+    Taken taken;
+    LoadOptions options;
+    options.jobs = jobs;
+    options.chunkBytes = 256;
+    options.warnings = true;
+    options.maxFaults = 0;
+    options.warningStream = &taken;
+    options.faultsStreamed = true;
+    Definition definition;
+    Diagnostics found = definition.load(std::make_unique<MemorySource>(file), options);
+    EXPECT_FALSE(found.fault);
+    EXPECT_TRUE(found.furtherFaults.empty());
+    EXPECT_EQ(found.streamedFaults, 1002u);
+    EXPECT_FALSE(found.sound());
+    EXPECT_EQ(taken.order.substr(0, 12), "f1 w4 f5 f6 ") << "with " << jobs << " threads";
+  }
+}
+
+// Under --max-errors other than 1, the gnu report and the json object written as the faults
+// are found are byte for byte those of the load that holds them all.
+TEST(WarningStream, FaultsWrittenAsFoundMatchTheHeldReport) {
+  const std::string files[] = {
+      manyWarnings("vars = a\n", "") + "-\n" + manyWarnings("", "?\n"),
+      "vars = a\n.'k' a+1.\n.'k' a+1.\ntabz = 4\n.'k' a+1.\n.kw ?x?.\n\x01 \xff\xfe\n.k ?y?.\n",
+      "' \xe2\x80\xae\n.kw ?(a?/b?)?. x\nspaces 3\ntabs =\n.kw ?x?.\n.q ?[a?]?.\n",
+  };
+  for (const std::string& file : files) {
+    for (std::size_t maxFaults : {0, 3}) {
+      LoadOptions options;
+      options.warnings = true;
+      options.maxFaults = maxFaults;
+      options.wholeQuotes = false;
+      Definition kept;
+      Diagnostics all = kept.load(std::make_unique<MemorySource>(file), options);
+      ASSERT_FALSE(all.sound());
+      checkFixIts(file, true, all);  // as a check does, over its whole file
+      std::string gnu;
+      OutputSink sink(-1);
+      sink.captureInto(&gnu);
+      writeGnuDiagnostics(sink, "f.def", all);
+      sink.flush();
+      std::string limit = "--max-errors=" + std::to_string(maxFaults);
+      for (const char* jobs : {"-j1", "-j4"}) {
+        test::RunResult run = test::runOnFiles({{"f.def", file}}, {"--check", jobs, limit, "f.def"});
+        EXPECT_TRUE(run.errors == gnu) << run.errors << "\n----\n" << gnu;
+        EXPECT_EQ(run.status, 255);
+        run = test::runOnFiles({{"f.def", file}}, {"--check", "--format=json", jobs, limit, "f.def"});
+        EXPECT_EQ(run.output, jsonReportLine("f.def", all, nullptr));
+      }
+    }
   }
 }
 
