@@ -67,9 +67,14 @@ LaterDeclarations findLaterDeclarations(LineReader& reader, const std::vector<Fa
   if (wanted.empty()) return later;
   std::uint64_t start = reader.position();
   std::int64_t line = reader.lineAtPosition();
+  // A Ctrl-Z ends the input: nothing after it declares anything.
+  auto endsTheInput = [&](std::uint64_t from, std::uint64_t to) {
+    return reader.held(from, to).find('\x1A') != std::string_view::npos;
+  };
+  if (start > 0 && endsTheInput(start - 1, start)) return later;
   if (start > 0 && reader.held(start - 1, start) != "\n") {
     std::uint64_t end = reader.lineFeedAfter(start, start + kLongestLine);
-    if (reader.held(end, end + 1) != "\n") return later;
+    if (reader.held(end, end + 1) != "\n" || endsTheInput(start, end)) return later;
     start = end + 1;
     ++line;
   }
@@ -78,6 +83,9 @@ LaterDeclarations findLaterDeclarations(LineReader& reader, const std::vector<Fa
     reader.skipTo(start, line);
     reader.holdFrom(start);
     std::uint64_t end = reader.lineFeedAfter(start, start + kLongestLine);
+    std::size_t ctrlZ = reader.held(start, end).find('\x1A');
+    bool last = ctrlZ != std::string_view::npos;
+    if (last) end = start + ctrlZ;
     text.clear();
     for (char c : reader.held(start, end)) {
       if (c != '\r') text.push_back(c);
@@ -107,7 +115,7 @@ LaterDeclarations findLaterDeclarations(LineReader& reader, const std::vector<Fa
         }
       }
     }
-    if (reader.held(end, end + 1) != "\n") return later;
+    if (last || reader.held(end, end + 1) != "\n") return later;
     start = end + 1;
     ++line;
   }

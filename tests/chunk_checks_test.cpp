@@ -204,6 +204,26 @@ TEST(ChunkChecks, GoOnAfterEachFaultAsOneThreadDoes) {
   }
 }
 
+// The fix-it of an unknown variable as one thread offers it: appended to the last vars line
+// before the use, even where that line was read by a worker; and no vars line is looked for
+// after a Ctrl-Z, where the input ends.
+TEST(ChunkChecks, OfferTheFixItsOfUnknownVariablesThatOneThreadOffers) {
+  const std::string files[] = {
+      "vars = a, b, c\na = 5\n.if?' sample\ntabs = 4\nvars = dteh\npendstatement =\";\"\n"
+      ".(?$?/(?$)?)then?[elsebegin?[?$?]?depth+1.?.\n.'{' depth+1,put(\"{\").?]?.\n\n",
+      "' begin?[?$?]?depth+1.?,\n.'{'sample\ntabs = 4\nvars = depth\nendstatement =\";\"\n"
+      ".begin?[\xff\xff\xff  ?$?]?depth+1.?.\n.'{' depth+1,put\"3\"\n.\x1a\x1as = 4\nvars = ?(?$?/(?$)\n",
+  };
+  EXPECT_NE(everyFaultWith(files[0], 1, 1 << 18, 0).find("fix-it: insert ', depth' at 5:12"), std::string::npos);
+  for (const std::string& file : files) {
+    std::string alone = everyFaultWith(file, 1, 1 << 18, 0);
+    for (std::size_t chunk : {16, 24, 40}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
+      EXPECT_EQ(everyFaultWith(file, 4, chunk, 0), alone);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnvell
 
