@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/applied_fix_its.h"
 #include "tests/runner.h"
 
 namespace tarnvell::test {
@@ -370,33 +371,12 @@ TEST_P(Mistakes, GnuReportNamesTheWayOut) {
   EXPECT_EQ(meant.status, 0);
 }
 
-// Applies the fix-its of every diagnostic, the last in the file first.
-std::string applied(const std::string& text, const nlohmann::json& report) {
-  struct Edit {
-    std::size_t offset;
-    std::size_t length;
-    std::string replacement;
-  };
-  std::vector<Edit> edits;
-  for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
-    if (!diagnostic.contains("fixits")) continue;
-    for (const nlohmann::json& fixIt : diagnostic.at("fixits")) {
-      edits.push_back({fixIt.at("offset").get<std::size_t>(), fixIt.at("length").get<std::size_t>(),
-                       fixIt.at("replacement").get<std::string>()});
-    }
-  }
-  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset > b.offset; });
-  std::string result = text;
-  for (const Edit& edit : edits) result.replace(edit.offset, edit.length, edit.replacement);
-  return result;
-}
-
 TEST_P(Mistakes, JsonFixItsMendTheFile) {
   const Mistake& m = GetParam();
   RunResult faulty = runOnFiles({{"t.def", m.mistake}}, {"--check", "--format=json", "t.def"});
   nlohmann::json report = nlohmann::json::parse(faulty.output);
   ASSERT_EQ(report.at("sound"), false);
-  std::string mended = applied(m.mistake, report);
+  std::string mended = appliedFixIts(m.mistake, report);
   EXPECT_EQ(mended, m.meant);
   for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
     for (const nlohmann::json& fixIt : diagnostic.value("fixits", nlohmann::json::array())) {
@@ -449,7 +429,7 @@ TEST(Mistakes, SwallowedItemsAreGivenBack) {
     nlohmann::json report = nlohmann::json::parse(warned.output);
     ASSERT_EQ(report.at("diagnostics").size(), 1u) << warned.output;
     EXPECT_EQ(report.at("diagnostics")[0].at("name"), "swallowed-item");
-    std::string mended = applied(c.mistake, report);
+    std::string mended = appliedFixIts(c.mistake, report);
     EXPECT_EQ(mended, c.meant);
     RunResult again = runOnFiles({{"t.def", mended}}, {"--check", "-Werror", "t.def"});
     EXPECT_EQ(again.errors, "");

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/applied_fix_its.h"
 #include "tests/runner.h"
 
 namespace tarnvell::test {
@@ -37,32 +38,6 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// Every fix-it of the report applied, the last in the file first; one that overlaps the one
-// after it is left out.
-std::string applied(const std::string& text, const nlohmann::json& report) {
-  struct Edit {
-    std::size_t offset;
-    std::size_t length;
-    std::string replacement;
-  };
-  std::vector<Edit> edits;
-  for (const nlohmann::json& diagnostic : report.at("diagnostics")) {
-    for (const nlohmann::json& fixIt : diagnostic.value("fixits", nlohmann::json::array())) {
-      edits.push_back({fixIt.at("offset").get<std::size_t>(), fixIt.at("length").get<std::size_t>(),
-                       fixIt.at("replacement").get<std::string>()});
-    }
-  }
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset > b.offset; });
-  std::string result = text;
-  std::size_t limit = text.size() + 1;
-  for (const Edit& edit : edits) {
-    if (edit.offset + edit.length > limit) continue;
-    result.replace(edit.offset, edit.length, edit.replacement);
-    limit = edit.offset;
-  }
-  return result;
-}
-
 nlohmann::json reportOn(const std::string& text, std::vector<std::string> args) {
   args.insert(args.begin(), {"--check", "--format=json"});
   args.push_back("t.def");
@@ -85,7 +60,7 @@ TEST_P(MistakesCorpus, FixItsNeverGiveAnotherSoundFile) {
   ASSERT_EQ(reportOn(good, {"-w"}).at("sound"), true) << "the file meant is faulty";
   nlohmann::json report = reportOn(bad, {"--max-errors=20"});
   ASSERT_EQ(report.at("sound"), false) << "the broken file is sound";
-  std::string mended = applied(bad, report);
+  std::string mended = appliedFixIts(bad, report);
   if (mended == good || reportOn(mended, {"-w"}).at("sound") == false) return;
   EXPECT_EQ(meaningOf(mended), meaningOf(good)) << "the fix-its give another sound file:\n" << mended;
 }
