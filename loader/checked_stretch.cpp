@@ -70,16 +70,20 @@ void warnDuplicateEvents(std::vector<EventKey>& keys, std::vector<Warning>& warn
 }
 
 void warnUnusedVariables(const Outline& outline, const std::vector<Place>& declaredAt,
-                         std::vector<Warning>& warnings) {
+                         std::vector<Warning>& warnings, int firstDeclared) {
   for (const VariableSpan& variable : outline.variables) {
     if (variable.line == 0 || outline.lastUse[static_cast<std::size_t>(variable.index)] != Outline::kNeverUsed) {
+      continue;
+    }
+    if (variable.index < firstDeclared ||
+        static_cast<std::size_t>(variable.index - firstDeclared) >= declaredAt.size()) {
       continue;
     }
     Warning warning;
     warning.name = "unused-variable";
     warning.message = "the variable '" + variable.name +
                       "' is declared, but no action, condition or event uses it";
-    warning.place = declaredAt[static_cast<std::size_t>(variable.index - 2)];
+    warning.place = declaredAt[static_cast<std::size_t>(variable.index - firstDeclared)];
     warnings.push_back(std::move(warning));
   }
 }

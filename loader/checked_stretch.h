@@ -80,8 +80,9 @@ void shiftLines(Warning& warning, std::int64_t shift);
 // in file order (at one place, the warning that was there first).
 void warnDuplicateEvents(std::vector<EventKey>& keys, std::vector<Warning>& warnings);
 // The unused-variable warnings, placed where each variable was declared (`declaredAt`, by
-// variable from index 2).
+// variable from index `firstDeclared`: those of lower index were there before the text, as
+// `tabs` and `spaces` always are, and have no place in it).
 void warnUnusedVariables(const Outline& outline, const std::vector<Place>& declaredAt,
-                         std::vector<Warning>& warnings);
+                         std::vector<Warning>& warnings, int firstDeclared = 2);
 
 }  // namespace tarnvell

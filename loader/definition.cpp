@@ -269,6 +269,9 @@ bool walkFile(Definition& definition, Walk& walk, ParseContext& context, ChunkCh
 Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptions& options) {
   if (!options.keepStatements) statements.countOnly();
   if (options.drawingsOnly) statements.keepDrawingsOnly();
+  // Variables declared before the load (a stretch checked again with those before it) have no
+  // declaration in this text.
+  int declaredBefore = variables.count();
   std::unique_ptr<ChunkChecks> checks = checksFor(source, options, *statements.pool());
   LineReader reader;
   reader.open(std::move(source));
@@ -303,7 +306,7 @@ Diagnostics Definition::load(std::unique_ptr<ByteSource> source, const LoadOptio
   std::size_t walked = warnings.size();
   // Uses in a part that failed are not all known, so unused variables are judged only in a
   // file without a fault.
-  if (faults.empty() && streamedFaults == 0 && options.warnings) warnUnusedVariables(*context.outline, notes.declaredAt, warnings);
+  if (faults.empty() && streamedFaults == 0 && options.warnings) warnUnusedVariables(*context.outline, notes.declaredAt, warnings, declaredBefore);
 
   Diagnostics diagnostics;
   if (const std::string* error = reader.readError()) {

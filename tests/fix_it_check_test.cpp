@@ -2,7 +2,9 @@
 // that overlap, one that would split a character, one past the text held.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "loader/definition.h"
@@ -37,6 +39,25 @@ Warning droppingTheChoicePart(const Diagnostics& found) {
   warning.place.offset = 2;
   warning.fixIts.push_back(fixItAt(2, 2, ""));
   return warning;
+}
+
+// A stretch loaded again with the variables declared before it: one it declares itself and
+// never uses is warned of at its own declaration (its index counted past those given), not
+// at a place read beyond the declarations the load holds. Found by the fuzzer; the address
+// sanitizer saw the read.
+TEST(FixItCheck, AStretchsUnusedVariableIsPlacedAtItsOwnDeclaration) {
+  std::ifstream in(std::string(TARNVELL_SOURCE_DIR) + "/tests/fix_it_inputs/unused-variable-in-a-stretch.def",
+                   std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  Diagnostics found = loaded(text);
+  ASSERT_TRUE(found.fault.has_value());
+  checkFixIts(text, true, found);
+  std::size_t fixIts = found.fault->fixIts.size();
+  for (const Fault& fault : found.furtherFaults) fixIts += fault.fixIts.size();
+  EXPECT_GT(fixIts, 0u);
 }
 
 TEST(FixItCheck, EachMendsAloneButNotTogether) {
